@@ -1,0 +1,5 @@
+#pragma once
+// Registers every scene of the game in build order.
+namespace tt {
+void RegisterGameScenes();
+}

@@ -1,0 +1,169 @@
+#pragma once
+// The engine: time, scenes, the frame loop and the bookkeeping of objects.
+//
+// One frame: sample input, physics step, press and release hooks, start of new
+// components, every-frame hooks, routines whose wait is over and scheduled calls,
+// tweens, after-update hooks, drawing (immediate-mode pass last), end-of-frame
+// routines, destruction of objects marked this frame, a pending scene switch.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Object.h"
+
+namespace tt {
+
+class Backend;
+
+struct Time {
+  static float deltaTime();          // scaled seconds of this frame
+  static float unscaledDeltaTime();
+  static double time();              // scaled seconds since the engine started
+  static double unscaledTime();
+  static float timeScale();
+  static void SetTimeScale(float s);
+  static uint64_t frameCount();
+};
+
+class Scene {
+ public:
+  Scene(std::string n, int index) : name(std::move(n)), buildIndex(index) {}
+  std::string name;
+  int buildIndex;
+  std::vector<std::unique_ptr<SceneObject>> roots;
+  std::vector<std::unique_ptr<SceneObject>> templates;
+};
+
+// Progress of an asynchronous scene load: progress reaches 0.9 when the scene is
+// ready, the switch follows at the end of the next frame, then isDone is true.
+class AsyncOperation {
+ public:
+  struct State {
+    int index = -1;
+    float progress = 0;
+    bool ready = false;
+    bool done = false;
+  };
+  AsyncOperation() = default;
+  explicit AsyncOperation(std::shared_ptr<State> s) : s_(std::move(s)) {}
+  bool valid() const { return static_cast<bool>(s_); }
+  // An operation for an unknown scene reads as done, with no progress.
+  bool isDone() const { return !s_ || s_->done; }
+  float progress() const { return s_ ? s_->progress : 0.f; }
+
+ private:
+  std::shared_ptr<State> s_;
+};
+
+class SceneManager {
+ public:
+  // Build order is registration order: index 0 first. prepare, if given, is called
+  // once a frame during an asynchronous load and returns how much is done (0..1).
+  static void Register(std::string name, std::function<void()> build,
+                       std::function<float()> prepare = {});
+  static void ClearRegistry();
+  static int sceneCount();
+  static int BuildIndexOf(std::string_view name);  // -1 when unknown
+  // Switch at the end of this frame; false (and one log line) for an unknown scene.
+  static bool LoadScene(std::string_view name);
+  static bool LoadScene(int buildIndex);
+  static AsyncOperation LoadSceneAsync(std::string_view name);
+  static AsyncOperation LoadSceneAsync(int buildIndex);
+  static const std::string& activeSceneName();
+  static int activeSceneBuildIndex();
+};
+
+class Engine {
+ public:
+  static Engine& Get();
+
+  void SetBackend(Backend* b) { backend_ = b; }
+  Backend* backend() const { return backend_; }
+
+  // Starts the scene with this build index (or name) at once, outside any frame.
+  bool Boot(int buildIndex);
+  bool Boot(std::string_view name);
+  void Frame(double unscaledDt);
+  // Destroys every object, routine, tween and schedule; time back to zero.
+  void Reset();
+
+  // Hooks for the systems of other modules, run at their place in the frame.
+  struct Systems {
+    std::function<void()> sampleInput;
+    std::function<void(float)> physics;
+    std::function<void()> pointer;
+    std::function<void(float)> particles;
+    std::function<void()> draw;
+    std::function<void()> afterFrame;
+    std::function<void()> reset;
+  };
+  Systems& systems() { return systems_; }
+
+  Scene* activeScene() const { return active_.get(); }
+  std::vector<std::unique_ptr<SceneObject>>& persistentRoots() { return persistent_; }
+  bool constructing() const { return constructing_ > 0; }
+
+  // Calls a hook, turning any error into one log line.
+  static void Call(Component* c, void (Component::*hook)());
+
+  // Used by objects and components.
+  void QueueStart(Component* c);
+  void RegisterFrames(Component* c);
+  void UnregisterFrames(Component* c);
+  void Graveyard(std::unique_ptr<SceneObject> o) { graveyard_.push_back(std::move(o)); }
+  void MarkForDestroy(SceneObject* o) { pendingDestroy_.push_back(Ref<SceneObject>(o)); }
+  std::vector<std::unique_ptr<SceneObject>>& rootsForNewObjects();
+
+  // Time, read through Time.
+  float dt = 0, unscaledDt = 0;
+  double now = 0, unscaledNow = 0;
+  float timeScale = 1;
+  uint64_t frames = 0;
+
+  // Scene loading, driven through SceneManager.
+  struct SceneDef {
+    std::string name;
+    std::function<void()> build;
+    std::function<float()> prepare;
+  };
+  std::vector<SceneDef> registry;
+  int pendingSync = -1;
+  std::vector<std::shared_ptr<AsyncOperation::State>> asyncOps;
+  void SwitchTo(int index);
+
+  // For the frame's draw and pointer systems: every live behaviour in creation order.
+  const std::vector<Component*>& behaviours() const { return behaviours_; }
+
+ private:
+  void RunStarts();
+  void DestroyPending();
+  void LoadStep();
+  void CompactBehaviours();
+
+  Backend* backend_ = nullptr;
+  Systems systems_;
+  std::unique_ptr<Scene> active_;
+  std::vector<std::unique_ptr<SceneObject>> persistent_;
+  std::vector<std::unique_ptr<SceneObject>> graveyard_;
+  std::vector<Ref<SceneObject>> pendingDestroy_;
+  std::vector<Component*> behaviours_;
+  bool behavioursDirty_ = false;
+  std::vector<Ref<Component>> startQueue_;
+  int constructing_ = 0;
+  friend class SceneObject;
+  friend struct ConstructionScope;
+  friend SceneObject* Instantiate(const SceneObject*, Vec3, SceneObject*);
+};
+
+// While alive, new objects and components get no hooks (a scene being built).
+struct ConstructionScope {
+  ConstructionScope() { ++Engine::Get().constructing_; }
+  ~ConstructionScope() { --Engine::Get().constructing_; }
+  ConstructionScope(const ConstructionScope&) = delete;
+  ConstructionScope& operator=(const ConstructionScope&) = delete;
+};
+
+}  // namespace tt

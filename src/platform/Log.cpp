@@ -1,0 +1,27 @@
+#include "platform/Log.h"
+
+#include <cstdio>
+
+namespace tt {
+namespace {
+LogSink& Sink() {
+  static LogSink sink;
+  return sink;
+}
+}  // namespace
+
+void Log(std::string_view line) {
+  std::string one(line);
+  for (char& c : one) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  if (Sink()) {
+    Sink()(one);
+    return;
+  }
+  std::fprintf(stderr, "%s\n", one.c_str());
+}
+
+void SetLogSink(LogSink sink) { Sink() = std::move(sink); }
+
+}  // namespace tt

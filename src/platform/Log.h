@@ -1,0 +1,16 @@
+#pragma once
+// The debug log: one line per message on stderr (tests can capture it).
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace tt {
+
+// Writes one line; embedded newlines are replaced so a message never spans lines.
+void Log(std::string_view line);
+
+// Tests and the --trace option hook the log; nullptr restores stderr.
+using LogSink = std::function<void(std::string_view)>;
+void SetLogSink(LogSink sink);
+
+}  // namespace tt

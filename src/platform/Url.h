@@ -1,0 +1,20 @@
+#pragma once
+// Opening web pages (store page, privacy notice) in the user's browser without
+// ever handing the URL to a shell.
+#include <string>
+#include <string_view>
+
+namespace tt {
+
+// Keeps RFC 3986 unreserved bytes (A-Z a-z 0-9 - . _ ~); everything else becomes %XX (upper case).
+std::string PercentEncode(std::string_view value);
+
+// Starts `opener` (looked up on PATH unless it holds a '/') with the URL as its
+// only argument. Only absolute http(s) URLs are passed on; others are refused.
+// Returns the child pid, or -1 after one log line. Never waits for the child.
+int OpenUrl(const std::string& url, const std::string& opener = "xdg-open");
+
+// Reaps finished openers without blocking; the engine calls it once a frame.
+void ReapOpeners();
+
+}  // namespace tt

@@ -1,0 +1,273 @@
+#include "platform/Preferences.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+class PreferencesTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = testing::TempDir() + "tt_prefs_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    tt::SetLogSink([this](std::string_view line) { logs_.emplace_back(line); });
+  }
+  void TearDown() override {
+    tt::Preferences::Close();
+    tt::SetLogSink(nullptr);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  fs::path dir_;
+  std::vector<std::string> logs_;
+};
+
+TEST_F(PreferencesTest, MissingFileGivesDefaultsSilently) {
+  tt::Preferences::Open(dir_.string());
+  EXPECT_EQ(tt::Preferences::GetInt("RANGE", 10), 10);
+  EXPECT_FALSE(tt::Preferences::HasKey("RANGE"));
+  tt::Preferences::Close();
+  EXPECT_TRUE(logs_.empty());
+  EXPECT_FALSE(fs::exists(dir_ / "prefs.json"));  // nothing set, nothing written
+}
+
+TEST_F(PreferencesTest, RoundTripAcrossRestart) {
+  tt::Preferences::Open(dir_.string());
+  tt::Preferences::SetInt("RANGE", 100);
+  tt::Preferences::SetInt("privacy", 1);
+  tt::Preferences::SetInt("neg", -7);
+  tt::Preferences::SetInt("odd \"key\"", 3);
+  EXPECT_EQ(tt::Preferences::GetInt("RANGE", 0), 100);
+  tt::Preferences::Close();  // a normal quit saves
+
+  tt::Preferences::Open(dir_.string());
+  EXPECT_EQ(tt::Preferences::GetInt("RANGE", 0), 100);
+  EXPECT_EQ(tt::Preferences::GetInt("privacy", 0), 1);
+  EXPECT_EQ(tt::Preferences::GetInt("neg", 0), -7);
+  EXPECT_EQ(tt::Preferences::GetInt("odd \"key\"", 0), 3);
+  EXPECT_TRUE(tt::Preferences::HasKey("privacy"));
+  EXPECT_TRUE(logs_.empty());
+}
+
+TEST_F(PreferencesTest, FileIsHumanReadable) {
+  tt::Preferences::Open(dir_.string());
+  tt::Preferences::SetInt("RANGE", 100);
+  tt::Preferences::SetInt("privacy", 1);
+  tt::Preferences::Save();
+  EXPECT_EQ(ReadFile(dir_ / "prefs.json"), "{\"RANGE\": 100, \"privacy\": 1}\n");
+  EXPECT_EQ(tt::Preferences::FilePath(), (dir_ / "prefs.json").string());
+}
+
+TEST_F(PreferencesTest, SetWithoutSaveStaysInMemory) {
+  tt::Preferences::Open(dir_.string());
+  tt::Preferences::SetInt("RANGE", 20);
+  EXPECT_EQ(tt::Preferences::GetInt("RANGE", 0), 20);
+  EXPECT_FALSE(fs::exists(dir_ / "prefs.json"));
+}
+
+TEST_F(PreferencesTest, SaveCreatesMissingFoldersPrivately) {
+  fs::path folder = dir_ / "a" / "b";
+  tt::Preferences::Open(folder.string());
+  tt::Preferences::SetInt("RANGE", 5);
+  tt::Preferences::Save();
+  EXPECT_TRUE(logs_.empty());
+  ASSERT_TRUE(fs::exists(folder / "prefs.json"));
+  struct stat st {};
+  ASSERT_EQ(stat(folder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_FALSE(fs::exists(folder / "prefs.json.tmp"));
+}
+
+struct BadFile {
+  const char* name;
+  std::string bytes;  // ignored when asDirectory
+  bool asDirectory = false;
+};
+
+std::string Oversized() {
+  std::string s = "{\"RANGE\": 1, \"pad\": ";
+  s += "1";
+  s.append(70 * 1024, ' ');  // valid JSON, but far too big
+  s += "}";
+  return s;
+}
+
+const std::string kValid = "{\"RANGE\": 100, \"privacy\": 1}";
+
+std::vector<BadFile> BadFiles() {
+  return {
+      {"Garbled", "this is not json at all"},
+      {"Truncated", kValid.substr(0, kValid.size() / 2)},
+      {"Empty", ""},
+      {"Oversized", Oversized()},
+      {"Array", "[1, 2, 3]"},
+      {"StringValue", "{\"RANGE\": \"100\"}"},
+      {"FloatValue", "{\"RANGE\": 1.5}"},
+      {"BoolValue", "{\"RANGE\": true}"},
+      {"NullValue", "{\"RANGE\": null}"},
+      {"NestedValue", "{\"RANGE\": {\"x\": 1}}"},
+      {"TooBigForInt", "{\"RANGE\": 9999999999}"},
+      {"TrailingJunk", kValid + " xyz"},
+      {"Binary", std::string("\x00\xff\xfe{", 4)},
+      {"DirectoryInPlace", "", true},
+  };
+}
+
+class BadPreferencesFile : public PreferencesTest,
+                           public testing::WithParamInterface<BadFile> {};
+
+TEST_P(BadPreferencesFile, GivesDefaultsOneLogLineAndLeavesFileAlone) {
+  const BadFile& bad = GetParam();
+  const fs::path file = dir_ / "prefs.json";
+  if (bad.asDirectory) {
+    fs::create_directory(file);
+    WriteFile(file / "inside", "x");
+  } else {
+    WriteFile(file, bad.bytes);
+  }
+
+  tt::Preferences::Open(dir_.string());
+  EXPECT_EQ(tt::Preferences::GetInt("RANGE", 10), 10);
+  EXPECT_FALSE(tt::Preferences::HasKey("RANGE"));
+  ASSERT_EQ(logs_.size(), 1u);
+  EXPECT_NE(logs_[0].find(file.string()), std::string::npos) << logs_[0];
+  EXPECT_NE(logs_[0].find("using defaults"), std::string::npos) << logs_[0];
+
+  // A quit with nothing set must not touch the bad file.
+  tt::Preferences::Close();
+  EXPECT_EQ(logs_.size(), 1u);
+  if (bad.asDirectory) {
+    EXPECT_TRUE(fs::is_directory(file));
+    EXPECT_EQ(ReadFile(file / "inside"), "x");
+  } else {
+    EXPECT_EQ(ReadFile(file), bad.bytes);
+  }
+
+  // The next explicit save replaces a bad file; a directory cannot be replaced.
+  tt::Preferences::Open(dir_.string());
+  logs_.clear();
+  tt::Preferences::SetInt("RANGE", 42);
+  tt::Preferences::Save();
+  if (bad.asDirectory) {
+    EXPECT_EQ(logs_.size(), 1u);
+    EXPECT_EQ(tt::Preferences::GetInt("RANGE", 0), 42);
+  } else {
+    EXPECT_TRUE(logs_.empty());
+    EXPECT_EQ(ReadFile(file), "{\"RANGE\": 42}\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, BadPreferencesFile, testing::ValuesIn(BadFiles()),
+                         [](const testing::TestParamInfo<BadFile>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_F(PreferencesTest, UnwritableFolderLogsOnceAndKeepsValues) {
+  // Runs as root too: a path through a regular file can never become a folder.
+  WriteFile(dir_ / "afile", "not a folder");
+  fs::path folder = dir_ / "afile" / "sub";
+  tt::Preferences::Open(folder.string());
+  EXPECT_TRUE(logs_.empty());  // missing, not unreadable
+  tt::Preferences::SetInt("RANGE", 50);
+  tt::Preferences::Save();
+  ASSERT_EQ(logs_.size(), 1u);
+  EXPECT_NE(logs_[0].find(folder.string()), std::string::npos) << logs_[0];
+  EXPECT_EQ(tt::Preferences::GetInt("RANGE", 0), 50);
+  EXPECT_EQ(ReadFile(dir_ / "afile"), "not a folder");
+}
+
+TEST_F(PreferencesTest, InterruptedSaveKeepsOldValueAndNextSaveWorks) {
+  WriteFile(dir_ / "prefs.json", "{\"RANGE\": 20}");
+  WriteFile(dir_ / "prefs.json.tmp", "{\"RANGE\": 3");  // a save cut off mid-write
+  tt::Preferences::Open(dir_.string());
+  EXPECT_EQ(tt::Preferences::GetInt("RANGE", 0), 20);
+  tt::Preferences::SetInt("RANGE", 30);
+  tt::Preferences::Save();
+  EXPECT_TRUE(logs_.empty());
+  EXPECT_FALSE(fs::exists(dir_ / "prefs.json.tmp"));
+  tt::Preferences::Close();
+  tt::Preferences::Open(dir_.string());
+  EXPECT_EQ(tt::Preferences::GetInt("RANGE", 0), 30);
+}
+
+TEST_F(PreferencesTest, StaleTmpOfAnyKindDoesNotBlockSave) {
+  WriteFile(dir_ / "prefs.json", "{\"RANGE\": 20}");
+  fs::create_symlink(dir_ / "elsewhere", dir_ / "prefs.json.tmp");
+  tt::Preferences::Open(dir_.string());
+  tt::Preferences::SetInt("RANGE", 31);
+  tt::Preferences::Save();
+  EXPECT_TRUE(logs_.empty());
+  EXPECT_FALSE(fs::exists(dir_ / "elsewhere"));
+  EXPECT_EQ(ReadFile(dir_ / "prefs.json"), "{\"RANGE\": 31}\n");
+}
+
+// Restores an environment variable when the test ends.
+class EnvGuard {
+ public:
+  explicit EnvGuard(const char* name) : name_(name) {
+    if (const char* v = getenv(name)) old_ = v;
+  }
+  ~EnvGuard() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(PreferencesFolder, FollowsXdgConfigHome) {
+  EnvGuard xdg("XDG_CONFIG_HOME");
+  EnvGuard home("HOME");
+  setenv("HOME", "/home/kid", 1);
+
+  struct Case {
+    const char* xdg;  // nullptr: unset
+    const char* want;
+  };
+  const Case cases[] = {
+      {"/cfg", "/cfg/tallytots"},
+      {"/cfg/", "/cfg/tallytots"},
+      {nullptr, "/home/kid/.config/tallytots"},
+      {"", "/home/kid/.config/tallytots"},
+      {"relative/cfg", "/home/kid/.config/tallytots"},
+  };
+  for (const Case& c : cases) {
+    if (c.xdg) {
+      setenv("XDG_CONFIG_HOME", c.xdg, 1);
+    } else {
+      unsetenv("XDG_CONFIG_HOME");
+    }
+    EXPECT_EQ(tt::Preferences::DefaultFolder(), c.want) << (c.xdg ? c.xdg : "(unset)");
+  }
+}
+
+}  // namespace

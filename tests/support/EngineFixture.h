@@ -1,0 +1,47 @@
+#pragma once
+// A clean engine for each test: no scenes, no objects, seeded randomness,
+// a fixed 60 Hz clock.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+
+namespace tt::test {
+
+class EngineFixture : public ::testing::Test {
+ protected:
+  static constexpr double kStep = 1.0 / 60;
+
+  void SetUp() override {
+    Engine::Get().Reset();
+    SceneManager::ClearRegistry();
+    Random::Seed(1234);
+    SetLogSink([this](std::string_view l) { logs.emplace_back(l); });
+  }
+  void TearDown() override {
+    Engine::Get().Reset();
+    SceneManager::ClearRegistry();
+    SetLogSink(nullptr);
+  }
+  void Step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) Engine::Get().Frame(kStep);
+  }
+  // Steps until at least `seconds` of unscaled time have passed.
+  void RunFor(double seconds) {
+    double end = Engine::Get().unscaledNow + seconds - 1e-9;
+    while (Engine::Get().unscaledNow < end) Step();
+  }
+  bool Logged(std::string_view part) const {
+    for (const auto& l : logs) {
+      if (l.find(part) != std::string::npos) return true;
+    }
+    return false;
+  }
+  std::vector<std::string> logs;
+};
+
+}  // namespace tt::test
