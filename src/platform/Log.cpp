@@ -24,4 +24,16 @@ void Log(std::string_view line) {
 
 void SetLogSink(LogSink sink) { Sink() = std::move(sink); }
 
+namespace {
+bool tracing = false;
+}
+bool TraceEnabled() { return tracing; }
+void SetTrace(bool on) { tracing = on; }
+void Trace(std::string_view line) {
+  if (!tracing) return;
+  std::string l = "trace: ";
+  l.append(line);
+  Log(l);
+}
+
 }  // namespace tt

@@ -13,4 +13,9 @@ void Log(std::string_view line);
 using LogSink = std::function<void(std::string_view)>;
 void SetLogSink(LogSink sink);
 
+// --trace: one line per scene load, clip started or stopped, and pointer press.
+bool TraceEnabled();
+void SetTrace(bool on);
+void Trace(std::string_view line);  // logs "trace: <line>" when tracing
+
 }  // namespace tt

@@ -1,0 +1,56 @@
+#include "platform/Application.h"
+
+#include "platform/Log.h"
+#include "platform/Url.h"
+
+#ifndef TT_PACKAGE_ID
+#define TT_PACKAGE_ID "org.tallytots.game"
+#endif
+#ifndef TT_STORE_URL
+#define TT_STORE_URL "https://play.google.com"
+#endif
+
+namespace tt {
+
+namespace {
+struct State {
+  bool touch = false;
+  bool quit = false;
+  std::string opener = "xdg-open";
+  std::vector<std::string> opened;
+};
+State& S() {
+  static State s;
+  return s;
+}
+}  // namespace
+
+RuntimePlatform Application::platform() { return S().touch ? RuntimePlatform::Android : RuntimePlatform::Other; }
+void Application::DeclareTouchDevice(bool on) { S().touch = on; }
+bool Application::isMobilePlatform() {
+  RuntimePlatform p = platform();
+  return p == RuntimePlatform::IPhonePlayer || p == RuntimePlatform::Android;
+}
+std::string Application::identifier() { return TT_PACKAGE_ID; }
+std::string Application::storeAddress() { return TT_STORE_URL; }
+
+bool Application::OpenURL(const std::string& url) {
+  S().opened.push_back(url);
+  if (S().opener.empty()) return true;
+  return OpenUrl(url, S().opener) > 0;
+}
+
+void Application::SetUrlOpener(std::string program) { S().opener = std::move(program); }
+const std::vector<std::string>& Application::openedUrls() { return S().opened; }
+
+void Application::Quit() {
+  Trace("quit");
+  S().quit = true;
+}
+bool Application::quitRequested() { return S().quit; }
+void Application::Reset() {
+  S().quit = false;
+  S().opened.clear();
+}
+
+}  // namespace tt

@@ -1,0 +1,31 @@
+#pragma once
+// Application services: platform, identity, URLs, quitting.
+#include <string>
+#include <vector>
+
+namespace tt {
+
+enum class RuntimePlatform { Other, IPhonePlayer, Android };
+
+struct Application {
+  // A Linux desktop is Other; a declared touch device reads as Android, so the
+  // activities read touches instead of the mouse.
+  static RuntimePlatform platform();
+  static void DeclareTouchDevice(bool on = true);
+  static bool isMobilePlatform();  // iOS or Android
+
+  static std::string identifier();    // the package identifier of the build
+  static std::string storeAddress();  // web address of the app store (a build setting)
+
+  // Opens an http(s) URL with the system opener, never through a shell.
+  static bool OpenURL(const std::string& url);
+  // Tests: record URLs instead of opening them (empty opener), or use another program.
+  static void SetUrlOpener(std::string program);
+  static const std::vector<std::string>& openedUrls();
+
+  static void Quit();
+  static bool quitRequested();
+  static void Reset();
+};
+
+}  // namespace tt

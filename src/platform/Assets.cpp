@@ -1,0 +1,155 @@
+#include "platform/Assets.h"
+
+#include <filesystem>
+#include <fstream>
+#include <unordered_map>
+
+namespace tt {
+
+namespace {
+struct Store {
+  std::string root;
+  nlohmann::json manifest = nlohmann::json::object();
+  std::vector<std::unique_ptr<Sprite>> sprites;
+  std::vector<std::unique_ptr<AudioClip>> clips;
+  std::vector<std::unique_ptr<Font>> fonts;
+  std::unordered_map<std::string, const Sprite*> spriteByName;
+  std::unordered_map<std::string, const AudioClip*> clipByName;
+  std::unordered_map<std::string, const Font*> fontByName;
+  bool loaded = false;
+};
+Store& S() {
+  static Store s;
+  return s;
+}
+
+bool CheckFile(const std::string& root, const nlohmann::json& entry, const std::string& what, std::string& path,
+               std::string* error) {
+  if (!entry.is_object() || !entry.contains("file") || !entry["file"].is_string()) {
+    *error = "asset manifest: entry '" + what + "' has no file";
+    return false;
+  }
+  path = (std::filesystem::path(root) / entry["file"].get<std::string>()).string();
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    *error = "missing asset file: " + path + " (for '" + what + "')";
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool Assets::Load(const std::string& manifestPath, std::string* error) {
+  std::string dummy;
+  if (!error) error = &dummy;
+  std::ifstream in(manifestPath);
+  if (!in) {
+    *error = "missing asset manifest: " + manifestPath;
+    return false;
+  }
+  nlohmann::json m;
+  try {
+    in >> m;
+  } catch (const std::exception&) {
+    *error = "unreadable asset manifest: " + manifestPath;
+    return false;
+  }
+  if (!m.is_object()) {
+    *error = "unreadable asset manifest: " + manifestPath;
+    return false;
+  }
+  Store fresh;
+  fresh.root = std::filesystem::path(manifestPath).parent_path().string();
+  try {
+    for (auto& [name, e] : m.value("sprites", nlohmann::json::object()).items()) {
+      std::string path;
+      if (!CheckFile(fresh.root, e, name, path, error)) return false;
+      auto s = std::make_unique<Sprite>();
+      s->name = name;
+      s->file = path;
+      s->width = e.value("w", 0);
+      s->height = e.value("h", 0);
+      s->pixelsPerUnit = e.value("ppu", 108.f);
+      if (s->width <= 0 || s->height <= 0 || s->pixelsPerUnit <= 0) {
+        *error = "asset manifest: sprite '" + name + "' has no size";
+        return false;
+      }
+      fresh.spriteByName[name] = s.get();
+      fresh.sprites.push_back(std::move(s));
+    }
+    for (auto& [name, e] : m.value("clips", nlohmann::json::object()).items()) {
+      std::string path;
+      if (!CheckFile(fresh.root, e, name, path, error)) return false;
+      auto c = std::make_unique<AudioClip>();
+      c->name = name;
+      c->file = path;
+      c->length = e.value("length", 0.f);
+      if (c->length <= 0) {
+        *error = "asset manifest: clip '" + name + "' has no length";
+        return false;
+      }
+      fresh.clipByName[name] = c.get();
+      fresh.clips.push_back(std::move(c));
+    }
+    for (auto& [name, e] : m.value("fonts", nlohmann::json::object()).items()) {
+      std::string path;
+      if (!CheckFile(fresh.root, e, name, path, error)) return false;
+      auto f = std::make_unique<Font>();
+      f->name = name;
+      f->file = path;
+      fresh.fontByName[name] = f.get();
+      fresh.fonts.push_back(std::move(f));
+    }
+  } catch (const std::exception&) {
+    *error = "unreadable asset manifest: " + manifestPath;
+    return false;
+  }
+  fresh.manifest = std::move(m);
+  fresh.loaded = true;
+  S() = std::move(fresh);
+  return true;
+}
+
+bool Assets::loaded() { return S().loaded; }
+void Assets::Clear() { S() = Store{}; }
+const std::string& Assets::root() { return S().root; }
+const nlohmann::json& Assets::manifest() { return S().manifest; }
+
+const Sprite* Assets::GetSprite(std::string_view name) {
+  auto it = S().spriteByName.find(std::string(name));
+  return it == S().spriteByName.end() ? nullptr : it->second;
+}
+const AudioClip* Assets::GetClip(std::string_view name) {
+  auto it = S().clipByName.find(std::string(name));
+  return it == S().clipByName.end() ? nullptr : it->second;
+}
+const Font* Assets::GetFont(std::string_view name) {
+  auto it = S().fontByName.find(std::string(name));
+  return it == S().fontByName.end() ? nullptr : it->second;
+}
+const std::vector<std::unique_ptr<Sprite>>& Assets::sprites() { return S().sprites; }
+const std::vector<std::unique_ptr<AudioClip>>& Assets::clips() { return S().clips; }
+
+const Sprite* Assets::AddSprite(std::string name, int w, int h, float ppu) {
+  auto s = std::make_unique<Sprite>();
+  s->name = name;
+  s->width = w;
+  s->height = h;
+  s->pixelsPerUnit = ppu;
+  const Sprite* raw = s.get();
+  S().spriteByName[name] = raw;
+  S().sprites.push_back(std::move(s));
+  return raw;
+}
+
+const AudioClip* Assets::AddClip(std::string name, float length) {
+  auto c = std::make_unique<AudioClip>();
+  c->name = name;
+  c->length = length;
+  const AudioClip* raw = c.get();
+  S().clipByName[name] = raw;
+  S().clips.push_back(std::move(c));
+  return raw;
+}
+
+}  // namespace tt

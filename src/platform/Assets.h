@@ -1,0 +1,60 @@
+#pragma once
+// The asset store: pictures, clips and fonts listed in the build's manifest.
+// Sprites and clips are handles (stable pointers) with names; a backend hangs its
+// own data (texture, decoded sound) on them.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Math.h"
+
+namespace tt {
+
+struct Sprite {
+  std::string name;
+  std::string file;  // absolute path, or empty for a made-up sprite
+  int width = 0, height = 0;  // pixels
+  float pixelsPerUnit = 108;
+  Vec2 pivot{0.5f, 0.5f};
+  mutable void* backendData = nullptr;
+  // Size in world units at scale 1.
+  Vec2 size() const { return {width / pixelsPerUnit, height / pixelsPerUnit}; }
+};
+
+struct AudioClip {
+  std::string name;
+  std::string file;
+  float length = 0;  // seconds
+  mutable void* backendData = nullptr;
+};
+
+struct Font {
+  std::string name;
+  std::string file;
+};
+
+class Assets {
+ public:
+  // Reads the manifest and checks that every file it lists exists. On failure
+  // returns false and sets error to one line naming the file or entry.
+  static bool Load(const std::string& manifestPath, std::string* error);
+  static bool loaded();
+  static void Clear();
+  static const std::string& root();
+  static const nlohmann::json& manifest();
+
+  static const Sprite* GetSprite(std::string_view name);  // nullptr when unknown
+  static const AudioClip* GetClip(std::string_view name);
+  static const Font* GetFont(std::string_view name);
+  static const std::vector<std::unique_ptr<Sprite>>& sprites();
+  static const std::vector<std::unique_ptr<AudioClip>>& clips();
+
+  // Made-up entries for tests.
+  static const Sprite* AddSprite(std::string name, int w, int h, float ppu = 108);
+  static const AudioClip* AddClip(std::string name, float length);
+};
+
+}  // namespace tt

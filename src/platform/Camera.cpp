@@ -1,0 +1,66 @@
+#include "platform/Camera.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace tt {
+
+namespace {
+int screenW = 1920, screenH = 1080;
+std::vector<Camera*>& Cameras() {
+  static std::vector<Camera*> list;
+  return list;
+}
+}  // namespace
+
+int Screen::width() { return screenW; }
+int Screen::height() { return screenH; }
+void Screen::SetSize(int w, int h) {
+  screenW = std::max(1, w);
+  screenH = std::max(1, h);
+}
+
+void Camera::OnAttach() { Cameras().push_back(this); }
+void Camera::OnDetach() { std::erase(Cameras(), this); }
+
+Camera* Camera::main() {
+  for (Camera* c : Cameras()) {
+    if (c->isActiveAndEnabled()) return c;
+  }
+  return nullptr;
+}
+
+float Camera::aspect() const { return static_cast<float>(screenW) / static_cast<float>(screenH); }
+
+namespace {
+float PixelsPerUnit(const Camera& c) { return screenH / (2 * c.orthographicSize); }
+}  // namespace
+
+Vec3 Camera::WorldToScreenPoint(Vec3 w) const {
+  Vec3 c = gameObject()->position();
+  float ppu = PixelsPerUnit(*this);
+  return {(w.x - c.x) * ppu + screenW * 0.5f, (w.y - c.y) * ppu + screenH * 0.5f, w.z - c.z};
+}
+
+Vec3 Camera::ScreenToWorldPoint(Vec3 s) const {
+  Vec3 c = gameObject()->position();
+  float ppu = PixelsPerUnit(*this);
+  return {(s.x - screenW * 0.5f) / ppu + c.x, (s.y - screenH * 0.5f) / ppu + c.y, c.z + s.z};
+}
+
+Vec3 Camera::ScreenToViewportPoint(Vec3 s) const {
+  return {s.x / static_cast<float>(screenW), s.y / static_cast<float>(screenH), s.z};
+}
+Vec3 Camera::ViewportToScreenPoint(Vec3 v) const {
+  return {v.x * static_cast<float>(screenW), v.y * static_cast<float>(screenH), v.z};
+}
+Vec3 Camera::WorldToViewportPoint(Vec3 w) const { return ScreenToViewportPoint(WorldToScreenPoint(w)); }
+Vec3 Camera::ViewportToWorldPoint(Vec3 v) const { return ScreenToWorldPoint(ViewportToScreenPoint(v)); }
+
+Rect Camera::viewRect() const {
+  Vec3 c = gameObject()->position();
+  float h = 2 * orthographicSize, w = h * aspect();
+  return {c.x - w / 2, c.y - h / 2, w, h};
+}
+
+}  // namespace tt

@@ -1,0 +1,41 @@
+#pragma once
+// The orthographic camera and the screen. Screen points are pixels from the
+// bottom-left corner, with z the depth in front of the camera; viewport points
+// run from 0 to 1.
+#include "platform/Math.h"
+#include "platform/Object.h"
+
+namespace tt {
+
+struct Screen {
+  static int width();
+  static int height();
+  static void SetSize(int w, int h);  // the backend tells the engine
+};
+
+class Camera : public Component {
+ public:
+  TT_COPYABLE(Camera)
+  Camera() { SetReceivesFrames(false); }
+  float orthographicSize = 5;  // half the view height in world units
+  Color backgroundColor{0.55f, 0.8f, 0.95f, 1};
+
+  // The camera of the running scene (the first one enabled), or nullptr.
+  static Camera* main();
+
+  float aspect() const;
+  Vec3 WorldToScreenPoint(Vec3 world) const;
+  Vec3 ScreenToWorldPoint(Vec3 screen) const;
+  Vec3 WorldToViewportPoint(Vec3 world) const;
+  Vec3 ViewportToWorldPoint(Vec3 viewport) const;
+  Vec3 ScreenToViewportPoint(Vec3 screen) const;
+  Vec3 ViewportToScreenPoint(Vec3 viewport) const;
+  // World rectangle seen by the camera.
+  Rect viewRect() const;
+
+ protected:
+  void OnAttach() override;
+  void OnDetach() override;
+};
+
+}  // namespace tt

@@ -1,0 +1,109 @@
+#include "platform/Input.h"
+
+#include <algorithm>
+
+namespace tt {
+
+namespace {
+struct State {
+  std::vector<Touch> touches;
+  Vec2 mouse;
+  bool down = false, up = false, held = false;
+  // A press and its release that arrive in one frame are split over two frames,
+  // so the press is never missed.
+  std::vector<PointerEvent> carry;
+};
+State& S() {
+  static State s;
+  return s;
+}
+}  // namespace
+
+int Input::touchCount() { return static_cast<int>(S().touches.size()); }
+Touch Input::GetTouch(int i) {
+  const auto& t = S().touches;
+  return i >= 0 && i < static_cast<int>(t.size()) ? t[i] : Touch{};
+}
+bool Input::GetMouseButtonDown(int b) { return b == 0 && S().down; }
+bool Input::GetMouseButtonUp(int b) { return b == 0 && S().up; }
+bool Input::GetMouseButton(int b) { return b == 0 && S().held; }
+Vec3 Input::mousePosition() { return {S().mouse.x, S().mouse.y, 0}; }
+
+bool Input::PointerPress(bool touchDevice, Vec3* screen) {
+  if (touchDevice) {
+    if (touchCount() == 0) return false;
+    Touch t = GetTouch(0);
+    if (t.phase != TouchPhase::Began) return false;
+    if (screen) *screen = {t.position.x, t.position.y, 0};
+    return true;
+  }
+  if (!GetMouseButtonDown(0)) return false;
+  if (screen) *screen = mousePosition();
+  return true;
+}
+
+Vec3 Input::PointerPosition(bool touchDevice) {
+  if (touchDevice) {
+    if (touchCount() == 0) return mousePosition();
+    Vec2 p = GetTouch(0).position;
+    return {p.x, p.y, 0};
+  }
+  return mousePosition();
+}
+
+void Input::BeginFrame(const std::vector<PointerEvent>& incoming) {
+  State& s = S();
+  std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+  for (Touch& t : s.touches) t.phase = TouchPhase::Stationary;
+  s.down = s.up = false;
+
+  std::vector<PointerEvent> events;
+  events.swap(s.carry);
+  events.insert(events.end(), incoming.begin(), incoming.end());
+  bool mouseBegan = false;
+  for (size_t i = 0; i < events.size(); ++i) {
+    const PointerEvent& e = events[i];
+    auto it = std::find_if(s.touches.begin(), s.touches.end(), [&](const Touch& t) { return t.fingerId == e.finger; });
+    switch (e.type) {
+      case PointerEvent::Type::TouchDown:
+        if (it == s.touches.end()) s.touches.push_back({e.finger, TouchPhase::Began, e.position});
+        break;
+      case PointerEvent::Type::TouchMove:
+        if (it != s.touches.end()) {
+          it->position = e.position;
+          if (it->phase != TouchPhase::Began) it->phase = TouchPhase::Moved;
+        }
+        break;
+      case PointerEvent::Type::TouchUp:
+        if (it == s.touches.end()) break;
+        if (it->phase == TouchPhase::Began) {
+          s.carry.assign(events.begin() + static_cast<long>(i), events.end());
+          return;
+        }
+        it->position = e.position;
+        it->phase = TouchPhase::Ended;
+        break;
+      case PointerEvent::Type::MouseDown:
+        s.mouse = e.position;
+        s.down = s.held = true;
+        mouseBegan = true;
+        break;
+      case PointerEvent::Type::MouseUp:
+        if (mouseBegan) {
+          s.carry.assign(events.begin() + static_cast<long>(i), events.end());
+          return;
+        }
+        s.mouse = e.position;
+        if (s.held) s.up = true;
+        s.held = false;
+        break;
+      case PointerEvent::Type::MouseMove:
+        s.mouse = e.position;
+        break;
+    }
+  }
+}
+
+void Input::Reset() { S() = State{}; }
+
+}  // namespace tt

@@ -1,0 +1,44 @@
+#pragma once
+// Pointer input of one frame, filled by the backend before the frame runs.
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace tt {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int fingerId = 0;
+  TouchPhase phase = TouchPhase::Began;
+  Vec2 position;  // pixels from the bottom-left
+};
+
+// Raw events a backend queues between frames.
+struct PointerEvent {
+  enum class Type { TouchDown, TouchMove, TouchUp, MouseDown, MouseUp, MouseMove } type;
+  int finger = 0;
+  Vec2 position;  // pixels from the bottom-left
+};
+
+struct Input {
+  static int touchCount();
+  static Touch GetTouch(int index);
+  static bool GetMouseButtonDown(int button);  // pressed this frame
+  static bool GetMouseButtonUp(int button);    // released this frame
+  static bool GetMouseButton(int button);      // held
+  static Vec3 mousePosition();
+
+  // The game's pointer press: on a touch device the first touch in the frame it
+  // began, otherwise the left mouse button pressed this frame. On a press, screen
+  // gets its position (z 0).
+  static bool PointerPress(bool touchDevice, Vec3* screen);
+  // The pointer's position now (first touch on a touch device, else the mouse).
+  static Vec3 PointerPosition(bool touchDevice);
+
+  // Engine side: applies the queued events as this frame's state.
+  static void BeginFrame(const std::vector<PointerEvent>& events);
+  static void Reset();
+};
+
+}  // namespace tt

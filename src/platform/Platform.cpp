@@ -1,0 +1,165 @@
+// Wires a backend into the engine's frame: input, physics, presses, particles,
+// the immediate-mode pass and drawing.
+#include <vector>
+
+#include "platform/Backend.h"
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Physics.h"
+#include "platform/Url.h"
+
+namespace tt {
+
+namespace detail {
+void ClearOverlay();
+}
+
+namespace {
+
+struct PointerState {
+  Ref<SceneObject> pressed;      // collider object that got the press
+  Ref<Component> pressedUI;      // button or toggle under the press
+  bool byTouch = false;
+  bool down = false;
+};
+PointerState pointer;
+std::vector<PointerEvent> events;
+DrawList drawList;
+
+void CallOn(SceneObject* o, void (Component::*hook)()) {
+  // Copy: a hook may add or remove components.
+  std::vector<Ref<Component>> list;
+  for (const auto& c : o->components()) list.emplace_back(c.get());
+  for (auto& r : list) {
+    Component* c = r.get();
+    if (c && c->isActiveAndEnabled()) Engine::Call(c, hook);
+  }
+}
+
+// The front-most button or toggle under a world point, in drawing order.
+Component* UIUnder(Vec2 p) {
+  Component* best = nullptr;
+  std::vector<SceneObject*> stack;
+  Engine& e = Engine::Get();
+  auto visit = [&](auto&& self, SceneObject* o, bool inCanvas) -> void {
+    if (!o->activeInHierarchy()) return;
+    if (o->GetComponent<Canvas>()) inCanvas = true;
+    if (inCanvas) {
+      UIImage* img = o->GetComponent<UIImage>();
+      if (img && img->enabled() && img->raycastTarget && img->rect().Contains(p)) {
+        Component* target = o->GetComponent<Button>();
+        if (!target) target = o->GetComponent<Toggle>();
+        // A plain image above a button still takes the press (a panel covers what is behind it).
+        best = target ? target : static_cast<Component*>(img);
+      }
+    }
+    for (size_t i = 0; i < o->childCount(); ++i) self(self, o->child(i), inCanvas);
+  };
+  if (Scene* s = e.activeScene()) {
+    for (auto& r : s->roots) visit(visit, r.get(), false);
+  }
+  for (auto& r : e.persistentRoots()) visit(visit, r.get(), false);
+  return best;
+}
+
+void PointerStep() {
+  Camera* cam = Camera::main();
+  bool began = false, ended = false, byTouch = false;
+  Vec3 screen;
+  if (Input::touchCount() > 0 && Input::GetTouch(0).phase == TouchPhase::Began) {
+    began = byTouch = true;
+    Vec2 p = Input::GetTouch(0).position;
+    screen = {p.x, p.y, 0};
+  } else if (Input::GetMouseButtonDown(0)) {
+    began = true;
+    screen = Input::mousePosition();
+  }
+  if (pointer.down) {
+    if (pointer.byTouch) {
+      ended = Input::touchCount() == 0 || Input::GetTouch(0).phase == TouchPhase::Ended ||
+              Input::GetTouch(0).phase == TouchPhase::Canceled;
+    } else {
+      ended = Input::GetMouseButtonUp(0);
+    }
+  }
+  if (ended) {
+    pointer.down = false;
+    Vec3 at = pointer.byTouch ? Vec3{Input::GetTouch(0).position.x, Input::GetTouch(0).position.y, 0}
+                              : Input::mousePosition();
+    if (SceneObject* o = pointer.pressed.get()) CallOn(o, &Component::OnMouseUp);
+    pointer.pressed = nullptr;
+    if (Component* ui = pointer.pressedUI.get(); ui && cam) {
+      Vec3 w = cam->ScreenToWorldPoint(at);
+      if (UIUnder({w.x, w.y}) == ui && ui->isActiveAndEnabled()) {
+        Trace("click " + ui->gameObject()->name);
+        if (auto* b = dynamic_cast<Button*>(ui)) {
+          try {
+            b->Click();
+          } catch (const std::exception& ex) {
+            Log(std::string("error in a button: ") + ex.what());
+          }
+        } else if (auto* t = dynamic_cast<Toggle*>(ui)) {
+          t->Click();
+        }
+      }
+    }
+    pointer.pressedUI = nullptr;
+  }
+  if (!began || !cam) return;
+  pointer.down = true;
+  pointer.byTouch = byTouch;
+  Vec3 w = cam->ScreenToWorldPoint(screen);
+  Trace("press at " + std::to_string(static_cast<int>(screen.x)) + "," + std::to_string(static_cast<int>(screen.y)));
+  SceneObject* hit = nullptr;
+  if (Collider2D* c = Physics2D::OverlapPoint({w.x, w.y})) hit = c->gameObject();
+  if (!hit) {
+    if (BoxCollider* b = Physics::RaycastZ({w.x, w.y})) hit = b->gameObject();
+  }
+  pointer.pressed = hit;
+  pointer.pressedUI = UIUnder({w.x, w.y});
+  if (hit) CallOn(hit, &Component::OnMouseDown);
+}
+
+void DrawStep(Backend* b) {
+  detail::ClearOverlay();
+  Engine& e = Engine::Get();
+  const auto& list = e.behaviours();
+  for (size_t i = 0, n = list.size(); i < n; ++i) {
+    Component* c = list[i];
+    if (c && c->started() && c->isActiveAndEnabled()) Engine::Call(c, &Component::OnGUI);
+  }
+  if (b && b->wantsDrawList()) {
+    BuildDrawList(drawList);
+    b->Present(drawList);
+  }
+}
+
+}  // namespace
+
+void InstallBackend(Backend* b) {
+  Engine& e = Engine::Get();
+  e.SetBackend(b);
+  auto& s = e.systems();
+  pointer = {};
+  if (!b) {
+    s = {};
+    return;
+  }
+  s.sampleInput = [b] {
+    events.clear();
+    b->TakeEvents(events);
+    Input::BeginFrame(events);
+  };
+  s.physics = [](float dt) { Physics2D::Step(dt); };
+  s.pointer = PointerStep;
+  s.particles = SimulateParticles;
+  s.draw = [b] { DrawStep(b); };
+  s.afterFrame = [] { ReapOpeners(); };
+  s.reset = [] {
+    pointer = {};
+    Input::Reset();
+  };
+}
+
+}  // namespace tt

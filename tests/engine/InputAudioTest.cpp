@@ -1,0 +1,190 @@
+// Pointer presses, press and release hooks, camera conversions and the audio-source contract.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/Audio.h"
+#include "platform/Camera.h"
+#include "platform/Input.h"
+#include "platform/Physics.h"
+#include "support/GameHarness.h"
+
+namespace tt::test {
+namespace {
+
+struct PressLog : Component {
+  std::vector<std::string>* log = nullptr;
+  void OnMouseDown() override { log->push_back(gameObject()->name + ".down"); }
+  void OnMouseUp() override { log->push_back(gameObject()->name + ".up"); }
+};
+
+// Reads the game's pointer press every frame, as the activities do.
+struct PressReader : Component {
+  bool touchDevice = false;
+  int presses = 0;
+  void Update() override {
+    if (Input::PointerPress(touchDevice, nullptr)) ++presses;
+  }
+};
+
+class PointerTest : public GameHarness {
+ protected:
+  void SetUp() override {
+    GameHarness::SetUp();
+    SceneManager::Register("t", [this] {
+      NewObject("Main Camera")->AddComponent<Camera>()->gameObject()->localPosition = {0, 0, -10};
+      for (auto [name, x] : {std::pair{"left", -3.f}, std::pair{"right", 3.f}}) {
+        SceneObject* o = NewObject(name);
+        o->localPosition = {x, 0, 0};
+        o->AddComponent<BoxCollider2D>()->size = {2, 2};
+        o->AddComponent<PressLog>()->log = &hooks;
+      }
+      reader = NewObject("reader")->AddComponent<PressReader>();
+    });
+    Engine::Get().Boot(0);
+    Step();
+  }
+  std::vector<std::string> hooks;
+  PressReader* reader = nullptr;
+};
+
+TEST_F(PointerTest, AMousePressCountsOnlyInTheFrameItBegins) {
+  PressScreen(ToScreen({-3, 0, 0}));
+  EXPECT_EQ(reader->presses, 1);
+  Step(3);  // still held
+  EXPECT_EQ(reader->presses, 1);
+  ReleaseScreen(ToScreen({-3, 0, 0}));
+  EXPECT_EQ(reader->presses, 1);
+}
+
+TEST_F(PointerTest, TouchOrMouseDependsOnTheDevice) {
+  // A touch does not count for a mouse reader and the other way round.
+  UseTouch(true);
+  TapScreen({10, 10});
+  EXPECT_EQ(reader->presses, 0);
+  reader->touchDevice = true;
+  TapScreen({10, 10});
+  EXPECT_EQ(reader->presses, 1);
+  UseTouch(false);
+  TapScreen({10, 10});
+  EXPECT_EQ(reader->presses, 1);
+}
+
+TEST_F(PointerTest, TheReleaseReachesThePressedColliderWhereverThePointerIs) {
+  for (bool t : {false, true}) {
+    hooks.clear();
+    UseTouch(t);
+    Drag({-3, 0, 0}, {3, 0, 0});
+    EXPECT_EQ(hooks, (std::vector<std::string>{"left.down", "left.up"})) << (t ? "touch" : "mouse");
+  }
+  hooks.clear();
+  Tap({0, 4, 0});  // empty space
+  EXPECT_TRUE(hooks.empty());
+}
+
+TEST_F(PointerTest, APressAndReleaseInOneFrameIsStillAPress) {
+  Vec2 p = ToScreen({3, 0, 0});
+  backend.Inject({PointerEvent::Type::MouseDown, 0, p});
+  backend.Inject({PointerEvent::Type::MouseUp, 0, p});
+  Step();
+  EXPECT_EQ(reader->presses, 1);
+  Step();
+  EXPECT_EQ(hooks, (std::vector<std::string>{"right.down", "right.up"}));
+}
+
+class CameraTest : public GameHarness, public ::testing::WithParamInterface<std::tuple<int, int>> {};
+
+TEST_P(CameraTest, RoundTripsAtEveryAspect) {
+  auto [w, h] = GetParam();
+  backend.SetScreenSize(w, h);
+  SceneManager::Register("t", [] { NewObject("Main Camera")->AddComponent<Camera>()->gameObject()->localPosition = {0, 0, -10}; });
+  Engine::Get().Boot(0);
+  Camera* cam = Camera::main();
+  ASSERT_NE(cam, nullptr);
+  EXPECT_FLOAT_EQ(cam->aspect(), static_cast<float>(w) / h);
+  // Ten world units of height at every size; the width follows the aspect.
+  EXPECT_FLOAT_EQ(cam->ViewportToWorldPoint({0, 1, 10}).y, 5);
+  EXPECT_FLOAT_EQ(cam->ViewportToWorldPoint({1, 0, 10}).x, 5.f * w / h);
+  Vec3 screenCentre = cam->WorldToScreenPoint({0, 0, 0});
+  EXPECT_FLOAT_EQ(screenCentre.x, w / 2.f);
+  EXPECT_FLOAT_EQ(screenCentre.z, 10);  // depth in front of the camera
+  for (Vec3 p : {Vec3{1.5f, -2.25f, 0}, Vec3{-6, 4.5f, -0.5f}}) {
+    Vec3 back = cam->ScreenToWorldPoint(cam->WorldToScreenPoint(p));
+    EXPECT_NEAR(back.x, p.x, 1e-4);
+    EXPECT_NEAR(back.y, p.y, 1e-4);
+    EXPECT_NEAR(back.z, p.z, 1e-4);
+    Vec3 v = cam->ViewportToWorldPoint(cam->WorldToViewportPoint(p));
+    EXPECT_NEAR(v.x, p.x, 1e-4);
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Screens, CameraTest,
+                         ::testing::Values(std::tuple{1920, 1080}, std::tuple{1024, 768}, std::tuple{2340, 1080}));
+
+class AudioSourceTest : public GameHarness {
+ protected:
+  void SetUp() override {
+    GameHarness::SetUp();
+    SceneManager::Register("t", [this] { src = NewObject("narrator")->AddComponent<AudioSource>(); });
+    Engine::Get().Boot(0);
+    a = Assets::AddClip("a", 1.0f);
+    b = Assets::AddClip("b", 0.5f);
+    c = Assets::AddClip("c", 2.0f);
+  }
+
+ public:
+  AudioSource* src = nullptr;
+  const AudioClip *a = nullptr, *b = nullptr, *c = nullptr;
+};
+
+TEST_F(AudioSourceTest, TheContract) {
+  struct Case {
+    const char* name;
+    std::function<void(AudioSourceTest&)> act;
+    double after;
+    bool playing;
+  };
+  const std::vector<Case> cases = {
+      {"current clip plays its length", [](auto& t) { t.src->clip = t.a; t.src->Play(); }, 0.9, true},
+      {"and then is silent", [](auto& t) { t.src->clip = t.a; t.src->Play(); }, 1.05, false},
+      {"a one-shot overlaps the current clip, which keeps sounding",
+       [](auto& t) { t.src->clip = t.a; t.src->Play(); t.src->PlayOneShot(t.b); }, 0.75, true},
+      {"playing until the longest clip ends",
+       [](auto& t) { t.src->clip = t.b; t.src->Play(); t.src->PlayOneShot(t.c); }, 1.9, true},
+      {"play cuts off the previous current clip",
+       [](auto& t) { t.src->clip = t.c; t.src->Play(); t.src->clip = t.b; t.src->Play(); }, 0.6, false},
+      {"play leaves one-shots alone",
+       [](auto& t) { t.src->PlayOneShot(t.c); t.src->clip = t.b; t.src->Play(); }, 1.5, true},
+      {"stop silences both",
+       [](auto& t) { t.src->clip = t.c; t.src->Play(); t.src->PlayOneShot(t.c); t.src->Stop(); }, 0.02, false},
+  };
+  for (const Case& k : cases) {
+    src->Stop();
+    k.act(*this);
+    RunFor(k.after);
+    EXPECT_EQ(src->isPlaying(), k.playing) << k.name;
+  }
+  src->clip = c;
+  EXPECT_FLOAT_EQ(src->clip->length, 2.0f);
+}
+
+TEST_F(AudioSourceTest, TheAudioLogRecordsWhatPlayed) {
+  ClearAudio();
+  src->clip = a;
+  src->Play();
+  RunFor(0.25);
+  src->PlayOneShot(b);
+  src->Stop();
+  const auto& log = AudioLog::entries();
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[0].kind, AudioLogEntry::Kind::Current);
+  EXPECT_EQ(log[0].clip, "a");
+  EXPECT_EQ(log[0].source, "narrator");
+  EXPECT_EQ(log[1].kind, AudioLogEntry::Kind::OneShot);
+  EXPECT_NEAR(log[1].time - log[0].time, 0.25, 0.02);
+  EXPECT_EQ(log[2].kind, AudioLogEntry::Kind::Stop);
+}
+
+}  // namespace
+}  // namespace tt::test

@@ -1,0 +1,122 @@
+#pragma once
+// Drives the engine as a child would: the headless backend, taps and drags through
+// the real input path (camera, ray-cast, press hooks), the audio log, and a
+// preferences folder of its own. See tests/README.md.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Application.h"
+#include "platform/Audio.h"
+#include "platform/Camera.h"
+#include "platform/Preferences.h"
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "support/EngineFixture.h"
+
+namespace tt::test {
+
+class GameHarness : public EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    InstallBackend(&backend);
+    backend.SetScreenSize(1920, 1080);
+    AudioLog::Clear();
+    AudioLog::Enable(true);
+    Application::Reset();
+    Application::SetUrlOpener("");  // record, never open
+    Application::DeclareTouchDevice(false);
+    char tmpl[] = "/tmp/tallytots-test-XXXXXX";
+    prefsDir = mkdtemp(tmpl);
+    Preferences::Open(prefsDir);
+  }
+  void TearDown() override {
+    EngineFixture::TearDown();
+    Preferences::Close();
+    InstallBackend(nullptr);
+    AudioLog::Enable(false);
+    AudioLog::Clear();
+    Application::DeclareTouchDevice(false);
+    std::error_code ec;
+    std::filesystem::remove_all(prefsDir, ec);
+  }
+
+  // Simulates quitting and launching again: everything in memory goes, the
+  // preferences file stays.
+  void Restart() {
+    Engine::Get().Reset();
+    Preferences::Close();
+    Preferences::Open(prefsDir);
+  }
+
+  // ---- pointer ----
+  void UseTouch(bool on) { touch = on; }
+  Vec2 ToScreen(Vec3 world) const {
+    Vec3 s = Camera::main()->WorldToScreenPoint(world);
+    return {s.x, s.y};
+  }
+  void PressScreen(Vec2 px) {
+    backend.Inject({touch ? PointerEvent::Type::TouchDown : PointerEvent::Type::MouseDown, 0, px});
+    Step();
+  }
+  void MoveScreen(Vec2 px) {
+    backend.Inject({touch ? PointerEvent::Type::TouchMove : PointerEvent::Type::MouseMove, 0, px});
+    Step();
+  }
+  void ReleaseScreen(Vec2 px) {
+    backend.Inject({touch ? PointerEvent::Type::TouchUp : PointerEvent::Type::MouseUp, 0, px});
+    Step();
+  }
+  void TapScreen(Vec2 px) {
+    PressScreen(px);
+    ReleaseScreen(px);
+  }
+  void Tap(Vec3 world) { TapScreen(ToScreen(world)); }
+  // Taps the object's position; fails the test when it is missing or inactive.
+  bool TapObject(const std::string& path) {
+    SceneObject* o = FindObject(path);
+    EXPECT_NE(o, nullptr) << "no active object " << path;
+    if (!o) return false;
+    Tap(o->position());
+    return true;
+  }
+  // Press at from, move in steps, release at to.
+  void Drag(Vec3 from, Vec3 to, int steps = 8) {
+    PressScreen(ToScreen(from));
+    for (int i = 1; i <= steps; ++i) MoveScreen(ToScreen(Vec3::Lerp(from, to, static_cast<float>(i) / steps)));
+    ReleaseScreen(ToScreen(to));
+  }
+
+  // ---- waiting ----
+  // Steps until pred holds; false when seconds of game time pass first.
+  bool RunUntil(const std::function<bool()>& pred, double seconds) {
+    double end = Engine::Get().unscaledNow + seconds;
+    while (!pred()) {
+      if (Engine::Get().unscaledNow >= end) return false;
+      Step();
+    }
+    return true;
+  }
+
+  // ---- looking ----
+  SceneObject* Find(const std::string& path) { return FindObject(path, true); }
+  // Names of the clips started since the last ClearAudio, in order.
+  std::vector<std::string> ClipsPlayed() const {
+    std::vector<std::string> out;
+    for (const auto& e : AudioLog::entries()) {
+      if (e.kind != AudioLogEntry::Kind::Stop) out.push_back(e.clip);
+    }
+    return out;
+  }
+  void ClearAudio() { AudioLog::Clear(); }
+
+  HeadlessBackend backend;
+  bool touch = false;
+  std::string prefsDir;
+};
+
+}  // namespace tt::test
