@@ -1,12 +1,17 @@
 #include "app/Game.h"
 
 #include "platform/Engine.h"
+#include "scenes/Scenes.h"
 
 namespace tt {
 
 void RegisterGameScenes() {
-  // Until the game's own scenes exist, one empty start-up scene keeps the loop running.
-  SceneManager::Register("startup", [] { NewObject("Main Camera"); });
+  // Build order: 0 the start-up scene, 1 the scene that loads the menu.
+  SceneManager::Register("startup", BuildStartupScene);
+  SceneManager::Register("loader", BuildLoaderScene, [] { return StepLoadingWork(); });
+  SceneManager::Register("menu", BuildMenuScene);
+  RegisterRewardScenes();
+  RegisterArithmeticScenes();
 }
 
 }  // namespace tt

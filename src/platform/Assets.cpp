@@ -1,3 +1,5 @@
+// g++ 12 warns falsely about json internals at -O2.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include "platform/Assets.h"
 
 #include <filesystem>
@@ -61,7 +63,8 @@ bool Assets::Load(const std::string& manifestPath, std::string* error) {
   Store fresh;
   fresh.root = std::filesystem::path(manifestPath).parent_path().string();
   try {
-    for (auto& [name, e] : m.value("sprites", nlohmann::json::object()).items()) {
+    const nlohmann::json sprites = m.value("sprites", nlohmann::json::object());
+    for (auto& [name, e] : sprites.items()) {
       std::string path;
       if (!CheckFile(fresh.root, e, name, path, error)) return false;
       auto s = std::make_unique<Sprite>();
@@ -77,7 +80,8 @@ bool Assets::Load(const std::string& manifestPath, std::string* error) {
       fresh.spriteByName[name] = s.get();
       fresh.sprites.push_back(std::move(s));
     }
-    for (auto& [name, e] : m.value("clips", nlohmann::json::object()).items()) {
+    const nlohmann::json clips = m.value("clips", nlohmann::json::object());
+    for (auto& [name, e] : clips.items()) {
       std::string path;
       if (!CheckFile(fresh.root, e, name, path, error)) return false;
       auto c = std::make_unique<AudioClip>();
@@ -91,7 +95,8 @@ bool Assets::Load(const std::string& manifestPath, std::string* error) {
       fresh.clipByName[name] = c.get();
       fresh.clips.push_back(std::move(c));
     }
-    for (auto& [name, e] : m.value("fonts", nlohmann::json::object()).items()) {
+    const nlohmann::json fonts = m.value("fonts", nlohmann::json::object());
+    for (auto& [name, e] : fonts.items()) {
       std::string path;
       if (!CheckFile(fresh.root, e, name, path, error)) return false;
       auto f = std::make_unique<Font>();

@@ -113,6 +113,18 @@ int SceneManager::activeSceneBuildIndex() {
   return s ? s->buildIndex : -1;
 }
 
+// ---- loading work ----
+
+namespace {
+std::function<float()>& LoadingWork() {
+  static std::function<float()> w;
+  return w;
+}
+}  // namespace
+
+void SetLoadingWork(std::function<float()> step) { LoadingWork() = std::move(step); }
+float StepLoadingWork() { return LoadingWork() ? LoadingWork()() : 1.f; }
+
 // ---- Engine ----
 
 Engine& Engine::Get() {
@@ -208,10 +220,14 @@ void Engine::SwitchTo(int index) {
       Log("error while building scene '" + def.name + "': " + ex.what());
     }
   }
-  for (size_t i = 0; i < active_->roots.size(); ++i) {
-    SceneObject* r = active_->roots[i].get();
-    r->liveRoot_ = true;
-    r->RefreshActive();
+  // A snapshot: waking an object can move roots (kept alive) or add new ones.
+  std::vector<Ref<SceneObject>> roots;
+  for (auto& r : active_->roots) roots.emplace_back(r.get());
+  for (auto& ref : roots) {
+    if (SceneObject* r = ref.get()) {
+      r->liveRoot_ = true;
+      r->RefreshActive();
+    }
   }
   // Objects the new scene kept alive while it was being built.
   for (size_t i = 0; i < persistent_.size(); ++i) persistent_[i]->RefreshActive();

@@ -76,6 +76,12 @@ class SceneManager {
   static int activeSceneBuildIndex();
 };
 
+// Work a backend does while the first scenes load (decoding sounds, say): called
+// once a frame by the loading scene's asynchronous load, returns the part done
+// (0..1). Without any, loading is done at once.
+void SetLoadingWork(std::function<float()> step);
+float StepLoadingWork();
+
 class Engine {
  public:
   static Engine& Get();

@@ -69,14 +69,29 @@ bool Live(const Component* c) {
   return c->enabled() && o && o->activeInHierarchy();
 }
 
-// The point in the object's local space; false when the object is squashed flat
-// (zero scale would map every point onto the origin).
-bool ToLocal(const SceneObject* o, Vec2 world, Vec2& local) {
-  Vec3 s = o->lossyScale();
-  if (s.x == 0 || s.y == 0) return false;
+// The point in the object's local space, for a shape lying within `reach` of the
+// local origin. False when the point is surely outside (the shape stays within
+// reach times the product of each level's largest scale of the object's position,
+// a test without trigonometry) or the object is squashed flat (zero scale would
+// map every point onto the origin).
+bool ToLocal(const SceneObject* o, Vec2 world, float reach, Vec2& local) {
+  float k = 1;
+  for (const SceneObject* a = o; a; a = a->parent()) {
+    float sx = std::fabs(a->localScale.x), sy = std::fabs(a->localScale.y);
+    if (sx == 0 || sy == 0) return false;
+    k *= std::max(sx, sy);
+  }
+  Vec3 c = o->position();
+  float dx = world.x - c.x, dy = world.y - c.y, r = reach * k * 1.001f + 1e-5f;  // slack for rounding
+  if (dx * dx + dy * dy > r * r) return false;
   Vec3 p = o->InverseTransformPoint({world.x, world.y, 0});
   local = {p.x, p.y};
   return true;
+}
+
+// Distance from the local origin to the far corner of a rectangle.
+float RectReach(Vec2 centre, Vec2 size) {
+  return centre.Length() + (size * 0.5f).Length();
 }
 
 bool InRect(Vec2 p, Vec2 centre, Vec2 size) {
@@ -123,8 +138,8 @@ float FrontZ(const BoxCollider* b) {
 
 bool FootprintContains(const BoxCollider* b, Vec2 world) {
   Vec2 local;
-  if (!ToLocal(b->gameObject(), world, local)) return false;
-  return InRect(local, {b->center.x, b->center.y}, {b->size.x, b->size.y});
+  Vec2 centre{b->center.x, b->center.y}, size{b->size.x, b->size.y};
+  return ToLocal(b->gameObject(), world, RectReach(centre, size), local) && InRect(local, centre, size);
 }
 
 float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
@@ -150,19 +165,34 @@ void BoxCollider::OnDetach() { PhysicsRegistries::Get().boxes.Remove(reg_); }
 bool BoxCollider2D::OverlapPoint(Vec2 world) const {
   const SceneObject* o = gameObject();
   Vec2 local;
-  return o && ToLocal(o, world, local) && InRect(local, offset, size);
+  return o && ToLocal(o, world, RectReach(offset, size), local) && InRect(local, offset, size);
 }
 
 bool PolygonCollider2D::OverlapPoint(Vec2 world) const {
   const SceneObject* o = gameObject();
+  if (!o) return false;
   Vec2 local;
-  if (!o || !ToLocal(o, world, local)) return false;
-  if (!points.empty()) return points.size() >= 3 && InPolygon(local, points);
-  const auto* r = o->GetComponent<SpriteRenderer>();
+  if (!points.empty()) {
+    if (points.size() < 3) return false;
+    float reach2 = 0;
+    for (Vec2 p : points) reach2 = std::max(reach2, p.x * p.x + p.y * p.y);
+    return ToLocal(o, world, std::sqrt(reach2), local) && InPolygon(local, points);
+  }
+  const SpriteRenderer* r = Renderer();
   if (!r || !r->sprite) return false;
   Vec2 sz = r->sprite->size(), pv = r->sprite->pivot;
   Vec2 centre{(0.5f - pv.x) * sz.x, (0.5f - pv.y) * sz.y};
-  return InRect(local, centre, sz);
+  return ToLocal(o, world, RectReach(centre, sz), local) && InRect(local, centre, sz);
+}
+
+const SpriteRenderer* PolygonCollider2D::Renderer() const {
+  // A copy carries the original's cache; the owner check catches that.
+  SpriteRenderer* r = renderer_.get();
+  if (!r || r->gameObject() != gameObject()) {
+    r = gameObject()->GetComponent<SpriteRenderer>();
+    renderer_ = r;
+  }
+  return r;
 }
 
 // ---- 2D world ----

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/Handle.h"
 #include "platform/Math.h"
 #include "platform/Object.h"
 
@@ -66,6 +67,8 @@ class BoxCollider2D : public Collider2D {
   bool OverlapPoint(Vec2 world) const override;
 };
 
+class SpriteRenderer;
+
 class PolygonCollider2D : public Collider2D {
  public:
   TT_COPYABLE(PolygonCollider2D)
@@ -73,6 +76,10 @@ class PolygonCollider2D : public Collider2D {
   // this object, so the collider follows sprite changes.
   std::vector<Vec2> points;
   bool OverlapPoint(Vec2 world) const override;
+
+ private:
+  const SpriteRenderer* Renderer() const;
+  mutable Ref<SpriteRenderer> renderer_;  // saves a component search per query
 };
 
 // A 3D box in local units.

@@ -230,10 +230,31 @@ bool MakeItem(const Component* c, DrawItem& it) {
   return true;
 }
 
+void ParticleItems(const ParticleSystem* ps, std::vector<DrawItem>& out) {
+  if (!ps->sprite) return;
+  for (const auto& p : ps->particles) {
+    float k = p.life > 0 ? p.age / p.life : 1;
+    float size = ps->startSize + (ps->endSize - ps->startSize) * k;
+    DrawItem it;
+    it.sprite = ps->sprite;
+    it.position = p.pos;
+    it.rotation = p.angle;
+    it.size = {size, size};
+    it.color = Color::Lerp(ps->startColor, ps->endColor, k);
+    out.push_back(it);
+  }
+}
+
 void CollectUI(SceneObject* o, std::vector<DrawItem>& out) {
   if (!o->activeInHierarchy()) return;
   for (const auto& c : o->components()) {
     if (!c->enabled()) continue;
+    if (auto* ps = dynamic_cast<const ParticleSystem*>(c.get())) {
+      size_t first = out.size();
+      ParticleItems(ps, out);
+      for (size_t i = first; i < out.size(); ++i) out[i].ui = true;
+      continue;
+    }
     DrawItem it;
     if (MakeItem(c.get(), it)) {
       it.ui = true;
@@ -253,18 +274,9 @@ void CollectWorld(SceneObject* o, std::vector<Keyed>& out, std::vector<std::pair
   for (const auto& c : o->components()) {
     if (!c->enabled()) continue;
     if (auto* ps = dynamic_cast<const ParticleSystem*>(c.get())) {
-      if (!ps->sprite) continue;
-      for (const auto& p : ps->particles) {
-        float k = p.life > 0 ? p.age / p.life : 1;
-        float size = ps->startSize + (ps->endSize - ps->startSize) * k;
-        DrawItem it;
-        it.sprite = ps->sprite;
-        it.position = p.pos;
-        it.rotation = p.angle;
-        it.size = {size, size};
-        it.color = Color::Lerp(ps->startColor, ps->endColor, k);
-        out.push_back({ps->sortingOrder, p.pos.z, seq++, it});
-      }
+      std::vector<DrawItem> items;
+      ParticleItems(ps, items);
+      for (auto& it : items) out.push_back({ps->sortingOrder, it.position.z, seq++, it});
       continue;
     }
     auto* g = dynamic_cast<const Graphic*>(c.get());

@@ -1,0 +1,52 @@
+#pragma once
+// Navigation: starts every activity (a question set), opens the menu's dialogs,
+// and serves the home, play-again and instruction buttons of every scene.
+#include <string>
+
+#include "platform/Object.h"
+
+namespace tt {
+
+class MenuController : public Component {
+ public:
+  Ref<SceneObject> quitDialog;
+  Ref<SceneObject> privacyPolicyObj;  // only in "menu"
+  Ref<SceneObject> multiplicationModeSelectionScreen;
+  Ref<SceneObject> multiplicationQuizNoSelectionScreen;
+  static constexpr const char* PRIVACY_COOKIE = "privacy";
+
+  void Awake() override;
+  void Start() override;
+
+  void LoadScene(std::string sceneName);
+  void LoadAdditionScene();
+  void LoadSubtractionScene();
+  void LoadCompareScene();
+  void SelectAndLoadMultiplicationQuiz(int number);
+  void LoadMultiplicationTablesScene();
+  void ContinueClicked();
+  void HomeButtonClicked();
+  void LoadMenuScene();
+  void ShowQuitDialogue();
+  void HideQuitDialogue();
+  void QuitGame();
+  void ShowPrivacypolicyDialogue();
+  void HidePrivacypolicyDialogue();
+  void RateTheApp();
+  void ShowMultiplicationModeSelectionScreen();
+  void HideMultiplicationModeSelectionScreen();
+  void ShowMultiplicationQuizNoSelectionScreen();
+  void HideMultiplicationQuizNoSelectionScreen();
+  void PlayCountingQuestion();
+  void PlayCompareQuestion();
+  void PlayAddOrSubtractQuestion();
+  void PlayPatternQuestion();
+
+  // The store page of the app: the store's address, /store/apps/details, ?id=<package>.
+  static std::string StoreUrl();
+
+ private:
+  void StartSet(const std::string& scene);
+};
+
+}  // namespace tt

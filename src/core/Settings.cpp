@@ -1,0 +1,34 @@
+#include "core/Settings.h"
+
+#include <string>
+
+#include "core/StaticArrays.h"
+#include "narration/AudioObject.h"
+#include "platform/Log.h"
+#include "platform/Preferences.h"
+#include "platform/Tween.h"
+
+namespace tt {
+
+void Settings::OnEnable() {
+  bool is20 = Preferences::GetInt(StaticArrays::RANGE, 20) == 20;
+  if (Toggle* t = toggle20.get()) t->SetIsOn(is20, false);
+  if (Toggle* t = toggle100.get()) t->SetIsOn(!is20, false);
+}
+
+void Settings::OpenSettingsDialog() {
+  if (AudioObject* n = AudioObject::Instance()) n->PlayDialogDisplayClip();
+  gameObject()->SetActive(true);
+  if (SceneObject* panel = gameObject()->child(0)) Tween::ScaleFrom(panel, {0, 0, 0}, 0.5f, Ease::OutExpo);
+}
+
+void Settings::CloseSettingsDialog() { gameObject()->SetActive(false); }
+
+void Settings::SetRange(int upperLimit) {
+  StaticArrays::upperRange = upperLimit;
+  Preferences::SetInt(StaticArrays::RANGE, upperLimit);
+  Preferences::Save();
+  Log("RANGE : " + std::to_string(Preferences::GetInt(StaticArrays::RANGE, 0)));
+}
+
+}  // namespace tt

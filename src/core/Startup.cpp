@@ -1,0 +1,45 @@
+#include "core/Startup.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/StaticArrays.h"
+#include "platform/Application.h"
+#include "platform/Preferences.h"
+
+namespace tt {
+
+int LoadingPercent(float progress) {
+  float v = std::clamp(progress / 0.9f, 0.f, 1.f);
+  // Halves go to the even neighbour, as the display has always rounded.
+  return static_cast<int>(std::nearbyint(static_cast<double>(v) * 100.0));
+}
+
+void LevelLoader::LoadLevel(int sceneIndex) { StartRoutine(LoadSceneAsynchronously(sceneIndex)); }
+
+Routine LevelLoader::LoadSceneAsynchronously(int sceneIndex) {
+  AsyncOperation op = SceneManager::LoadSceneAsync(sceneIndex);
+  while (!op.isDone()) {
+    float v = std::clamp(op.progress() / 0.9f, 0.f, 1.f);
+    if (Slider* s = slider.get()) s->SetValue(v);
+    if (UIText* t = progressText.get()) t->text = std::to_string(LoadingPercent(op.progress())) + "%";
+    co_await NextFrame();
+  }
+}
+
+void PreInitializingSceneScript::Start() {
+  StaticArrays::isTouchDevice = Application::isMobilePlatform();
+  StaticArrays::upperRange = Preferences::GetInt(StaticArrays::RANGE, 20);
+  Schedule(2.4, [this] { LoadNext(); });
+}
+
+void PreInitializingSceneScript::LoadNext() {
+  if (LevelLoader* l = levelLoader.get()) l->StartRoutine(l->LoadSceneAsynchronously(1));
+}
+
+void InitializingSceneScript::Start() { SceneManager::LoadSceneAsync("menu"); }
+
+void DontDestroyScript::Start() { KeepAlive(gameObject()); }
+
+}  // namespace tt

@@ -1,0 +1,42 @@
+#pragma once
+// Start-up: the first scene records the device kind and the stored number range,
+// shows itself for 2.4 s and loads the second scene with a progress display; the
+// second scene loads the menu.
+#include "platform/Engine.h"
+#include "platform/Object.h"
+#include "platform/Render.h"
+
+namespace tt {
+
+class LevelLoader : public Component {
+ public:
+  Ref<Slider> slider;
+  Ref<UIText> progressText;
+  void LoadLevel(int sceneIndex);
+  Routine LoadSceneAsynchronously(int sceneIndex);
+};
+
+class PreInitializingSceneScript : public Component {
+ public:
+  Ref<LevelLoader> levelLoader;
+  void Start() override;
+
+ private:
+  void LoadNext();
+};
+
+class InitializingSceneScript : public Component {
+ public:
+  void Start() override;
+};
+
+// Keeps its object, children and components alive across every later scene load.
+class DontDestroyScript : public Component {
+ public:
+  void Start() override;
+};
+
+// The whole percentage shown for a load progress value (0.45 shows 50%).
+int LoadingPercent(float progress);
+
+}  // namespace tt

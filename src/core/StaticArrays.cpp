@@ -1,0 +1,42 @@
+#include "core/StaticArrays.h"
+
+#include "core/ProgressbarScript.h"
+#include "platform/Engine.h"
+
+namespace tt {
+
+void StaticArrays::ApplyQuestionSetRule(bool async) {
+  if (gameNo < activityCount) {
+    int index = SceneManager::activeSceneBuildIndex();
+    if (async) {
+      SceneManager::LoadSceneAsync(index);
+    } else {
+      SceneManager::LoadScene(index);
+    }
+    return;
+  }
+  if (ProgressbarScript* bar = ProgressbarScript::instance.get()) bar->HideProgressbar();
+  if (async) {
+    SceneManager::LoadSceneAsync("winscene");
+  } else {
+    SceneManager::LoadScene("winscene");
+  }
+}
+
+void StaticArrays::Reset() {
+  gameNo = 0;
+  activityCount = 5;
+  currentScene.clear();
+  countPlayCount = 0;
+  sortPlayCount = 0;
+  operation = "-";
+  basicAdditionPoints = 0;
+  basicSubtractionPoints = 0;
+  prevFirstNo = prevSecondNo = 0;
+  prevObjectcount = 0;
+  isTouchDevice = false;
+  upperRange = 100;
+  multiplicationQuizNumber = 0;
+}
+
+}  // namespace tt

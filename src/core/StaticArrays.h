@@ -1,0 +1,38 @@
+#pragma once
+// The game state that carries a child's progress from scene to scene. Nothing here
+// is saved; each launch starts from these values.
+#include <array>
+#include <string>
+
+#include "platform/Math.h"
+
+namespace tt {
+
+struct StaticArrays {
+  static inline int gameNo = 0;           // the k-th question of the running set
+  static inline int activityCount = 5;    // questions in a set
+  static inline std::string currentScene;  // the activity to play again
+  static inline int countPlayCount = 0;
+  static inline int sortPlayCount = 0;
+  static inline std::string operation = "-";
+  static inline int basicAdditionPoints = 0;
+  static inline int basicSubtractionPoints = 0;
+  static inline int prevFirstNo = 0;
+  static inline int prevSecondNo = 0;
+  static inline int prevObjectcount = 0;
+  static inline bool isTouchDevice = false;
+  // Start-up replaces this with the stored range (20 when none is stored).
+  static inline int upperRange = 100;
+  static inline int multiplicationQuizNumber = 0;
+
+  static constexpr const char* RANGE = "RANGE";  // preferences key of the number range
+
+  // After a right answer: the next question of the set (this scene again), or
+  // the reward scene after the last one.
+  static void ApplyQuestionSetRule(bool async = false);
+
+  // Back to the values of a fresh launch (tests).
+  static void Reset();
+};
+
+}  // namespace tt

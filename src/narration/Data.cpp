@@ -1,0 +1,124 @@
+// g++ 12 warns falsely about json internals at -O2.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include "narration/Data.h"
+
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+namespace tt {
+
+namespace {
+
+using nlohmann::json;
+
+struct Loader {
+  const json& cat;
+  std::string* error;
+
+  bool Fail(const std::string& line) {
+    *error = "asset catalogue: " + line;
+    return false;
+  }
+  bool Clip(const char* field, const AudioClip*& out) {
+    if (!cat.contains(field) || !cat[field].is_string()) return Fail(std::string("missing field '") + field + "'");
+    std::string name = cat[field].get<std::string>();
+    out = Assets::GetClip(name);
+    if (!out) return Fail(std::string("'") + field + "' names unknown clip '" + name + "'");
+    return true;
+  }
+  bool Clips(const char* field, std::vector<const AudioClip*>& out) {
+    if (!cat.contains(field) || !cat[field].is_array()) return Fail(std::string("missing field '") + field + "'");
+    out.clear();
+    for (const auto& n : cat[field]) {
+      const AudioClip* c = n.is_string() ? Assets::GetClip(n.get<std::string>()) : nullptr;
+      if (!c) return Fail(std::string("'") + field + "' names unknown clip '" + n.dump() + "'");
+      out.push_back(c);
+    }
+    return true;
+  }
+  bool Sprites(const char* field, std::vector<const Sprite*>& out) {
+    if (!cat.contains(field) || !cat[field].is_array()) return Fail(std::string("missing field '") + field + "'");
+    out.clear();
+    for (const auto& n : cat[field]) {
+      const Sprite* s = n.is_string() ? Assets::GetSprite(n.get<std::string>()) : nullptr;
+      if (!s) return Fail(std::string("'") + field + "' names unknown picture '" + n.dump() + "'");
+      out.push_back(s);
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+bool Data::LoadFromAssets(std::string* error) {
+  std::string dummy;
+  if (!error) error = &dummy;
+  const json& m = Assets::manifest();
+  if (!m.contains("catalogue") || !m["catalogue"].is_object()) {
+    *error = "asset catalogue: the manifest has no catalogue";
+    return false;
+  }
+  Data d;
+  Loader l{m["catalogue"], error};
+  bool ok = l.Sprites("objectSprites", d.objectSprites) && l.Sprites("backgroundSprites", d.backgroundSprites) &&
+            l.Clips("numberSounds", d.numberSounds) && l.Clips("appreciate", d.appreciate) &&
+            l.Clips("encourage", d.encourage) && l.Clip("ascendingMusic", d.ascendingMusic) &&
+            l.Clip("descendingMusic", d.descendingMusic) && l.Clip("countQuestion", d.countQuestion) &&
+            l.Clip("compareQuestion", d.compareQuestion) && l.Clip("patternQuestion", d.patternQuestion) &&
+            l.Clip("addSubtractQuestion", d.addSubtractQuestion) &&
+            l.Clip("ascendingQuestion", d.ascendingQuestion) &&
+            l.Clip("descendingQuestion", d.descendingQuestion) && l.Clip("cheers", d.cheers) &&
+            l.Clips("balloonPopClips", d.balloonPopClips) && l.Clips("gigglingClips", d.gigglingClips) &&
+            l.Clips("fruitSplashClips", d.fruitSplashClips) && l.Clip("lesserThanSound", d.lesserThanSound) &&
+            l.Clip("greaterThanSound", d.greaterThanSound) && l.Clip("equalToSound", d.equalToSound) &&
+            l.Clip("plusSound", d.plusSound) && l.Clip("minusSound", d.minusSound) &&
+            l.Clip("intoSound", d.intoSound) && l.Clips("instaClips", d.instaClips) &&
+            l.Clips("correctClips", d.correctClips) && l.Clips("wrongClips", d.wrongClips) &&
+            l.Clips("dialogDisplayClips", d.dialogDisplayClips);
+  if (!ok) return false;
+  // What the narrator and the activities rely on.
+  if (d.numberSounds.size() != 101)
+    return l.Fail("'numberSounds' needs 101 clips (0 to 100), has " + std::to_string(d.numberSounds.size()));
+  if (d.encourage.size() < 4)
+    return l.Fail("'encourage' needs at least 4 clips, has " + std::to_string(d.encourage.size()));
+  for (auto [field, size] : {std::pair{"appreciate", d.appreciate.size()}, {"balloonPopClips", d.balloonPopClips.size()},
+                             {"gigglingClips", d.gigglingClips.size()}, {"backgroundSprites", d.backgroundSprites.size()}}) {
+    if (size == 0) return l.Fail(std::string("'") + field + "' is empty");
+  }
+  if (d.objectSprites.size() < 56)
+    return l.Fail("'objectSprites' needs at least 56 pictures, has " + std::to_string(d.objectSprites.size()));
+  std::set<std::string> names;
+  for (const Sprite* s : d.objectSprites) {
+    if (!names.insert(s->name).second) return l.Fail("'objectSprites' has the name '" + s->name + "' twice");
+  }
+  *this = std::move(d);
+  return true;
+}
+
+Data& Data::Main() {
+  static Data d;
+  return d;
+}
+
+std::vector<const Sprite*> Data::SpriteGroup(const std::string& name) {
+  std::vector<const Sprite*> out;
+  const json& m = Assets::manifest();
+  if (!m.contains("groups") || !m["groups"].contains(name)) return out;
+  for (const auto& n : m["groups"][name]) {
+    if (const Sprite* s = n.is_string() ? Assets::GetSprite(n.get<std::string>()) : nullptr) out.push_back(s);
+  }
+  return out;
+}
+
+std::vector<const AudioClip*> Data::ClipGroup(const std::string& name) {
+  std::vector<const AudioClip*> out;
+  const json& m = Assets::manifest();
+  if (!m.contains("groups") || !m["groups"].contains(name)) return out;
+  for (const auto& n : m["groups"][name]) {
+    if (const AudioClip* c = n.is_string() ? Assets::GetClip(n.get<std::string>()) : nullptr) out.push_back(c);
+  }
+  return out;
+}
+
+}  // namespace tt

@@ -1,0 +1,54 @@
+#pragma once
+// The asset catalogue: the pictures and clips several scenes share, filled from
+// the build's manifest at start-up and never changed afterwards.
+#include <string>
+#include <vector>
+
+#include "platform/Assets.h"
+
+namespace tt {
+
+class Data {
+ public:
+  std::vector<const Sprite*> objectSprites = std::vector<const Sprite*>(56);
+  std::vector<const Sprite*> backgroundSprites;
+  std::vector<const AudioClip*> numberSounds = std::vector<const AudioClip*>(101);
+  std::vector<const AudioClip*> appreciate = std::vector<const AudioClip*>(22);
+  std::vector<const AudioClip*> encourage = std::vector<const AudioClip*>(4);
+  const AudioClip* ascendingMusic = nullptr;
+  const AudioClip* descendingMusic = nullptr;
+  const AudioClip* countQuestion = nullptr;
+  const AudioClip* compareQuestion = nullptr;
+  const AudioClip* patternQuestion = nullptr;
+  const AudioClip* addSubtractQuestion = nullptr;
+  const AudioClip* ascendingQuestion = nullptr;
+  const AudioClip* descendingQuestion = nullptr;
+  const AudioClip* cheers = nullptr;
+  std::vector<const AudioClip*> balloonPopClips;
+  std::vector<const AudioClip*> gigglingClips;
+  std::vector<const AudioClip*> fruitSplashClips;
+  const AudioClip* lesserThanSound = nullptr;
+  const AudioClip* greaterThanSound = nullptr;
+  const AudioClip* equalToSound = nullptr;
+  const AudioClip* plusSound = nullptr;
+  const AudioClip* minusSound = nullptr;
+  const AudioClip* intoSound = nullptr;
+  std::vector<const AudioClip*> instaClips;
+  std::vector<const AudioClip*> correctClips;
+  std::vector<const AudioClip*> wrongClips;
+  std::vector<const AudioClip*> dialogDisplayClips;
+
+  // Fills the catalogue from the loaded asset store's manifest and checks what the
+  // game relies on. On a violation returns false with one line naming the field
+  // or picture in error, and leaves this catalogue untouched.
+  bool LoadFromAssets(std::string* error);
+
+  // The game's one catalogue.
+  static Data& Main();
+
+  // A picture list of the manifest's groups ("balloonSprites", ...), empty if absent.
+  static std::vector<const Sprite*> SpriteGroup(const std::string& name);
+  static std::vector<const AudioClip*> ClipGroup(const std::string& name);
+};
+
+}  // namespace tt

@@ -1,0 +1,167 @@
+// "menu": a card for every activity, the settings, privacy, rate and quit controls,
+// and the dialogs they open.
+#include <string>
+#include <vector>
+
+#include "core/MenuController.h"
+#include "core/Settings.h"
+#include "scenes/SceneKit.h"
+#include "scenes/Scenes.h"
+
+namespace tt {
+
+namespace {
+
+using kit::Pic;
+
+// Everything in a dialog sits on a dimmed screen that keeps presses off the menu.
+SceneObject* Dialog(SceneObject* canvas, const std::string& name) {
+  UIImage* dim = kit::Image(canvas, name, Pic("overlay"), {0, 0, 0}, {40, 12});
+  dim->color = {0.1f, 0.1f, 0.2f, 0.55f};
+  dim->gameObject()->SetActive(false);
+  return dim->gameObject();
+}
+
+SceneObject* Panel(SceneObject* dialog, Vec2 size) {
+  return kit::Image(dialog, "Panel", Pic("panel"), {0, 0, 0}, size)->gameObject();
+}
+
+// A card with its label; the label is part of the card's touch area.
+Button* Card(SceneObject* parent, const std::string& name, const std::string& picture, const std::string& label,
+             Vec3 pos, std::function<void()> onClick) {
+  Button* b = kit::ImageButton(parent, name, Pic(picture), pos, {3.0f, 2.4f}, std::move(onClick));
+  kit::Label(b->gameObject(), "Label", label, {0, -0.82f, 0}, 0.42f, kit::kWhite);
+  return b;
+}
+
+}  // namespace
+
+void BuildMenuScene() {
+  kit::MainCamera();
+  kit::Background("bg_meadow");
+  MenuController* menu = kit::Navigation();
+  Ref<MenuController> m(menu);
+  auto call = [m](void (MenuController::*handler)()) {
+    return [m, handler] {
+      if (MenuController* mc = m.get()) (mc->*handler)();
+    };
+  };
+
+  SceneObject* canvas = kit::UICanvas("Canvas", 0);
+  kit::Label(canvas, "Title", "Tally Tots", {0, 4.05f, 0}, 0.9f, {0.95f, 0.45f, 0.2f, 1});
+
+  // Seven cards in two rows, all inside the 4:3 area.
+  const float row1 = 1.75f, row2 = -1.0f;
+  Card(canvas, "CountingCard", "card_counting", "Count", {-4.8f, row1, 0},
+       [m] { if (MenuController* mc = m.get()) mc->LoadScene("counting_scene"); });
+  Card(canvas, "CompareCard", "card_compare", "Compare", {-1.6f, row1, 0}, call(&MenuController::LoadCompareScene));
+  Card(canvas, "AdditionCard", "card_addition", "Add", {1.6f, row1, 0}, call(&MenuController::LoadAdditionScene));
+  Card(canvas, "SubtractionCard", "card_subtraction", "Take away", {4.8f, row1, 0},
+       call(&MenuController::LoadSubtractionScene));
+  Card(canvas, "OrderingCard", "card_ordering", "Order", {-3.2f, row2, 0},
+       [m] { if (MenuController* mc = m.get()) mc->LoadScene("sorting_scene"); });
+  Card(canvas, "PatternsCard", "card_patterns", "Patterns", {0, row2, 0},
+       [m] { if (MenuController* mc = m.get()) mc->LoadScene("pattern_scene"); });
+  Card(canvas, "MultiplicationCard", "card_multiplication", "Times tables", {3.2f, row2, 0},
+       call(&MenuController::ShowMultiplicationModeSelectionScreen));
+
+  // The grown-ups' row.
+  const float low = -3.55f;
+  Vec2 small{1.25f, 1.25f};
+  kit::ImageButton(canvas, "SettingsButton", Pic("btn_settings"), {-3.3f, low, 0}, small, nullptr);
+  kit::ImageButton(canvas, "PrivacyButton", Pic("btn_privacy"), {-1.1f, low, 0}, small,
+                   call(&MenuController::ShowPrivacypolicyDialogue));
+  kit::ImageButton(canvas, "RateButton", Pic("btn_rate"), {1.1f, low, 0}, small, call(&MenuController::RateTheApp));
+  kit::ImageButton(canvas, "QuitButton", Pic("btn_quit"), {3.3f, low, 0}, small, call(&MenuController::ShowQuitDialogue));
+  kit::Label(canvas, "Credits", "Pictures: Twemoji by Twitter and contributors, CC-BY 4.0", {0, -4.68f, 0}, 0.27f,
+             kit::kInk, false);
+
+  // Settings: numbers up to 20 or up to 100.
+  SceneObject* settingsObj = Dialog(canvas, "SettingsDialog");
+  auto* settings = settingsObj->AddComponent<Settings>();
+  Ref<Settings> st(settings);
+  SceneObject* sp = Panel(settingsObj, {9, 6});
+  kit::Label(sp, "Heading", "Numbers up to", {0, 1.9f, 0}, 0.6f);
+  auto makeToggle = [&](const std::string& name, const std::string& label, float x) {
+    UIImage* box = kit::Image(sp, name, Pic("toggle_off"), {x, 0.2f, 0}, {1.3f, 1.3f});
+    UIImage* tick = kit::Image(box->gameObject(), "Checkmark", Pic("toggle_on"), {0, 0, 0}, {1.3f, 1.3f});
+    tick->raycastTarget = false;
+    auto* t = box->gameObject()->AddComponent<Toggle>();
+    t->checkmark = tick->gameObject();
+    kit::Label(box->gameObject(), "Label", label, {0, -1.15f, 0}, 0.6f);
+    return t;
+  };
+  Toggle* t20 = makeToggle("Toggle20", "20", -1.8f);
+  Toggle* t100 = makeToggle("Toggle100", "100", 1.8f);
+  settings->toggle20 = t20;
+  settings->toggle100 = t100;
+  // The two behave as one choice: touching the one that is on keeps it on.
+  Ref<Toggle> r20(t20), r100(t100);
+  auto choose = [st, r20, r100](int range) {
+    return [st, r20, r100, range](bool) {
+      if (r20) r20->SetIsOn(range == 20, false);
+      if (r100) r100->SetIsOn(range == 100, false);
+      if (Settings* s = st.get()) s->SetRange(range);
+    };
+  };
+  t20->onValueChanged = choose(20);
+  t100->onValueChanged = choose(100);
+  kit::ImageButton(sp, "CloseButton", Pic("btn_close"), {3.9f, 2.4f, 0}, small, [st] {
+    if (Settings* s = st.get()) s->CloseSettingsDialog();
+  });
+  canvas->Find("SettingsButton")->GetComponent<Button>()->onClick = [st] {
+    if (Settings* s = st.get()) s->OpenSettingsDialog();
+  };
+
+  // Privacy notice: shown by itself until it has been closed once.
+  SceneObject* privacy = Dialog(canvas, "PrivacyDialog");
+  SceneObject* pp = Panel(privacy, {10, 6});
+  kit::Label(pp, "Heading", "For grown-ups", {0, 2.0f, 0}, 0.6f);
+  UIText* text = kit::Label(pp, "Text",
+                            "Tally Tots collects no data and needs no network. Nothing a child does here ever "
+                            "leaves this device.",
+                            {0, 0.3f, 0}, 0.42f, kit::kInk, false);
+  text->size = {8.4f, 0};
+  kit::ImageButton(pp, "CloseButton", Pic("btn_close"), {0, -1.9f, 0}, {1.4f, 1.4f},
+                   call(&MenuController::HidePrivacypolicyDialogue));
+  menu->privacyPolicyObj = privacy;
+
+  // Quit: are you sure?
+  SceneObject* quit = Dialog(canvas, "QuitDialog");
+  SceneObject* qp = Panel(quit, {8, 5});
+  kit::Label(qp, "Heading", "Stop playing?", {0, 1.3f, 0}, 0.65f);
+  kit::ImageButton(qp, "YesButton", Pic("btn_quit"), {-1.6f, -0.6f, 0}, {1.5f, 1.5f}, call(&MenuController::QuitGame));
+  kit::ImageButton(qp, "NoButton", Pic("btn_play_again"), {1.6f, -0.6f, 0}, {1.5f, 1.5f},
+                   call(&MenuController::HideQuitDialogue));
+  menu->quitDialog = quit;
+
+  // Times tables: learn them, or a quiz with a chosen table.
+  SceneObject* mode = Dialog(canvas, "MultiplicationModeScreen");
+  SceneObject* mp = Panel(mode, {11, 7});
+  kit::Label(mp, "Heading", "Times tables", {0, 2.6f, 0}, 0.65f);
+  Card(mp, "LearnCard", "card_times_learn", "Learn", {-2.2f, 0.1f, 0}, call(&MenuController::LoadMultiplicationTablesScene));
+  Card(mp, "QuizCard", "card_times_quiz", "Quiz", {2.2f, 0.1f, 0},
+       call(&MenuController::ShowMultiplicationQuizNoSelectionScreen));
+  kit::ImageButton(mp, "BackButton", Pic("btn_back"), {-4.6f, 2.6f, 0}, small,
+                   call(&MenuController::HideMultiplicationModeSelectionScreen));
+  menu->multiplicationModeSelectionScreen = mode;
+
+  SceneObject* quizNo = Dialog(canvas, "MultiplicationQuizNoScreen");
+  SceneObject* qn = Panel(quizNo, {11, 7});
+  kit::Label(qn, "Heading", "Which table?", {0, 2.6f, 0}, 0.65f);
+  std::vector<int> tables = {0, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  for (size_t i = 0; i < tables.size(); ++i) {
+    int n = tables[i];
+    float x = -3.6f + 1.8f * static_cast<float>(i % 5);
+    float y = i < 5 ? 0.9f : -1.0f;
+    Button* b = kit::ImageButton(qn, "Table" + std::to_string(n), Pic("btn_blank"), {x, y, 0}, {1.5f, 1.5f},
+                                 [m, n] { if (MenuController* mc = m.get()) mc->SelectAndLoadMultiplicationQuiz(n); });
+    kit::Label(b->gameObject(), "Label", n == 0 ? "Any" : std::to_string(n), {0, 0, 0}, n == 0 ? 0.45f : 0.65f,
+               kit::kWhite);
+  }
+  kit::ImageButton(qn, "BackButton", Pic("btn_back"), {-4.6f, 2.6f, 0}, small,
+                   call(&MenuController::HideMultiplicationQuizNoSelectionScreen));
+  menu->multiplicationQuizNoSelectionScreen = quizNo;
+}
+
+}  // namespace tt

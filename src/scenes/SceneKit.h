@@ -1,0 +1,51 @@
+#pragma once
+// Small helpers the scene files build their objects with.
+#include <functional>
+#include <string>
+
+#include "platform/Assets.h"
+#include "platform/Camera.h"
+#include "platform/Object.h"
+#include "platform/Render.h"
+
+namespace tt {
+class MenuController;
+}
+
+namespace tt::kit {
+
+// Reference layout: 10 units high; what a child touches stays within x ±6.6 (4:3).
+inline constexpr float kHalfWidth43 = 6.6f;
+
+// A picture by name; a missing one logs a line and gives nullptr (drawn as nothing).
+const Sprite* Pic(const std::string& name);
+const AudioClip* Clip(const std::string& name);
+
+// "Main Camera" at (0, 0, -10), orthographic size 5.
+SceneObject* MainCamera();
+// A picture that covers the view at every aspect from 4:3 to 21:9, behind everything.
+SceneObject* Background(const std::string& picture);
+
+SceneObject* SpriteObject(const std::string& name, const Sprite* sprite, Vec3 pos, int order,
+                          SceneObject* parent = nullptr);
+TextMesh* Text(const std::string& name, const std::string& text, Vec3 pos, float size, Color color, int order,
+               SceneObject* parent = nullptr);
+
+// A screen-space canvas root.
+SceneObject* UICanvas(const std::string& name, int order);
+UIImage* Image(SceneObject* parent, const std::string& name, const Sprite* sprite, Vec3 pos, Vec2 size = {0, 0});
+UIText* Label(SceneObject* parent, const std::string& name, const std::string& text, Vec3 pos, float size,
+              Color color = {0.2f, 0.2f, 0.3f, 1}, bool bold = true);
+// An image that runs onClick when tapped.
+Button* ImageButton(SceneObject* parent, const std::string& name, const Sprite* sprite, Vec3 pos, Vec2 size,
+                    std::function<void()> onClick);
+
+// The MenuController of a scene, on its own object.
+MenuController* Navigation(SceneObject* parent = nullptr);
+// The home button in the top-left corner of the 4:3 area, bound to HomeButtonClicked.
+Button* HomeButton(SceneObject* canvas, MenuController* menu);
+
+inline constexpr Color kInk{0.22f, 0.2f, 0.32f, 1};
+inline constexpr Color kWhite{1, 1, 1, 1};
+
+}  // namespace tt::kit

@@ -1,0 +1,431 @@
+// Start-up, the menu and its dialogs, settings, the narrator's rules and the
+// progress bar, through the real scenes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/MenuController.h"
+#include "core/Settings.h"
+#include "core/Startup.h"
+#include "platform/Preferences.h"
+#include "scenes/SceneKit.h"
+#include "support/GameFixture.h"
+
+namespace tt::test {
+namespace {
+
+class StartupTest : public GameFixture {};
+
+TEST_F(StartupTest, WaitsThenLoadsWithProgressAndArrivesAtTheMenu) {
+  Engine::Get().Boot(0);
+  EXPECT_EQ(SceneManager::activeSceneName(), "startup");
+  RunFor(2.38);
+  EXPECT_EQ(SceneManager::activeSceneName(), "startup");
+  EXPECT_EQ(Find("Canvas/Percent")->GetComponent<UIText>()->text, "0%");
+  ASSERT_TRUE(RunUntil([] { return SceneManager::activeSceneName() == "loader"; }, 1));
+  ASSERT_TRUE(RunUntil([] { return SceneManager::activeSceneName() == "menu"; }, 1));
+  // A fresh launch uses numbers up to 20, not the game state's own 100.
+  EXPECT_EQ(StaticArrays::upperRange, 20);
+  EXPECT_FALSE(StaticArrays::isTouchDevice);
+  EXPECT_NE(narrator(), nullptr);
+  EXPECT_NE(progressbar(), nullptr);
+}
+
+TEST_F(StartupTest, TheStoredRangeAndATouchDeviceAreRecorded) {
+  Preferences::SetInt("RANGE", 100);
+  Preferences::Save();
+  Application::DeclareTouchDevice();
+  StartGame();
+  EXPECT_EQ(StaticArrays::upperRange, 100);
+  EXPECT_TRUE(StaticArrays::isTouchDevice);
+}
+
+TEST(LoadingPercent, RoundsHalvesToEven) {
+  struct Case {
+    float progress;
+    int percent;
+  };
+  for (Case c : {Case{0, 0}, {0.45f, 50}, {0.9f, 100}, {1.0f, 100}, {0.1125f, 12}, {0.1215f, 14}}) {
+    EXPECT_EQ(LoadingPercent(c.progress), c.percent) << c.progress;
+  }
+}
+
+class MenuTest : public GameFixture {
+ protected:
+  bool Visible(const std::string& path) {
+    SceneObject* o = Find(path);
+    return o && o->activeInHierarchy();
+  }
+  // Taps a control once whatever grows in has settled.
+  void Click(const std::string& path) {
+    RunFor(0.6);
+    SceneObject* o = Find(path);
+    ASSERT_TRUE(o && o->activeInHierarchy()) << path;
+    Tap(o->position());
+  }
+};
+
+TEST_F(MenuTest, ThePrivacyNoticeShowsOnFirstLaunchOnlyAcrossRestarts) {
+  StartGame();
+  EXPECT_TRUE(Visible("Canvas/PrivacyDialog"));
+  Click("Canvas/PrivacyDialog/Panel/CloseButton");
+  EXPECT_FALSE(Visible("Canvas/PrivacyDialog"));
+  Restart();
+  RegisterGameScenes();
+  StartGame();
+  EXPECT_FALSE(Visible("Canvas/PrivacyDialog"));
+  // It can still be opened by hand.
+  Click("Canvas/PrivacyButton");
+  EXPECT_TRUE(Visible("Canvas/PrivacyDialog"));
+}
+
+TEST_F(MenuTest, SettingsAreStoredAndShownAfterARestart) {
+  Preferences::SetInt("privacy", 1);
+  StartGame();
+  Click("Canvas/SettingsButton");
+  ASSERT_TRUE(Visible("Canvas/SettingsDialog"));
+  EXPECT_TRUE(Find("Canvas/SettingsDialog/Panel/Toggle20")->GetComponent<Toggle>()->isOn());
+  Click("Canvas/SettingsDialog/Panel/Toggle100");
+  EXPECT_EQ(StaticArrays::upperRange, 100);
+  EXPECT_TRUE(Logged("RANGE : 100"));
+  EXPECT_FALSE(Find("Canvas/SettingsDialog/Panel/Toggle20")->GetComponent<Toggle>()->isOn());
+  Click("Canvas/SettingsDialog/Panel/CloseButton");
+  EXPECT_FALSE(Visible("Canvas/SettingsDialog"));
+
+  Restart();
+  RegisterGameScenes();
+  StartGame();
+  EXPECT_EQ(StaticArrays::upperRange, 100);
+  Click("Canvas/SettingsButton");
+  EXPECT_TRUE(Find("Canvas/SettingsDialog/Panel/Toggle100")->GetComponent<Toggle>()->isOn());
+  // The menu now opens the floating-answer arithmetic.
+  Click("Canvas/SettingsDialog/Panel/CloseButton");
+  Click("Canvas/AdditionCard");
+  EXPECT_EQ(StaticArrays::currentScene, "addition_scene");
+  EXPECT_EQ(StaticArrays::operation, "+");
+}
+
+TEST_F(MenuTest, AnOddStoredRangeShowsTheHundredToggle) {
+  Preferences::SetInt("RANGE", 37);
+  Preferences::SetInt("privacy", 1);
+  StartGame();
+  EXPECT_EQ(StaticArrays::upperRange, 37);
+  Click("Canvas/SettingsButton");
+  EXPECT_FALSE(Find("Canvas/SettingsDialog/Panel/Toggle20")->GetComponent<Toggle>()->isOn());
+  EXPECT_TRUE(Find("Canvas/SettingsDialog/Panel/Toggle100")->GetComponent<Toggle>()->isOn());
+}
+
+TEST_F(MenuTest, CardsStartASetOfTheirActivity) {
+  Preferences::SetInt("privacy", 1);
+  StartGame();
+  struct Case {
+    const char* card;
+    const char* scene;
+    const char* operation;
+  };
+  for (Case c : {Case{"AdditionCard", "addition_basic", "+"}, {"SubtractionCard", "subtraction_basic", "-"},
+                 {"CountingCard", "counting_scene", nullptr}, {"OrderingCard", "sorting_scene", nullptr},
+                 {"PatternsCard", "pattern_scene", nullptr}, {"CompareCard", "compare_basic", nullptr}}) {
+    StaticArrays::gameNo = 3;
+    Click(std::string("Canvas/") + c.card);
+    EXPECT_EQ(StaticArrays::currentScene, c.scene) << c.card;
+    EXPECT_EQ(StaticArrays::gameNo, 0) << c.card;
+    if (c.operation) {
+      EXPECT_EQ(StaticArrays::operation, c.operation) << c.card;
+    }
+    Step(2);
+    if (SceneManager::activeSceneName() != "menu") {
+      // A registered activity opened; come back for the next card.
+      StaticArrays::gameNo = 0;
+      SceneManager::LoadScene("menu");
+      Step(2);
+    }
+  }
+}
+
+TEST_F(MenuTest, TimesTablesOpenTheirSelectionScreens) {
+  Preferences::SetInt("privacy", 1);
+  StartGame();
+  Click("Canvas/MultiplicationCard");
+  EXPECT_TRUE(Visible("Canvas/MultiplicationModeScreen"));
+  RunFor(0.6);
+  Click("Canvas/MultiplicationModeScreen/Panel/QuizCard");
+  EXPECT_TRUE(Visible("Canvas/MultiplicationQuizNoScreen"));
+  RunFor(0.6);
+  StaticArrays::gameNo = 4;
+  Click("Canvas/MultiplicationQuizNoScreen/Panel/Table7");
+  EXPECT_EQ(StaticArrays::multiplicationQuizNumber, 7);
+  EXPECT_EQ(StaticArrays::currentScene, "multiplication_quiz_scene");
+  EXPECT_EQ(StaticArrays::gameNo, 0);
+  Click("Canvas/MultiplicationQuizNoScreen/Panel/BackButton");
+  EXPECT_FALSE(Visible("Canvas/MultiplicationQuizNoScreen"));
+  // Learning the tables neither resets nor shows the progress bar.
+  progressbar()->progressbar->SetActive(false);
+  StaticArrays::gameNo = 2;
+  Click("Canvas/MultiplicationModeScreen/Panel/LearnCard");
+  EXPECT_EQ(StaticArrays::gameNo, 2);
+  EXPECT_EQ(StaticArrays::currentScene, "multiplication_learn_scene");
+  EXPECT_FALSE(progressbar()->progressbar->activeSelf());
+}
+
+TEST_F(MenuTest, QuitAndRate) {
+  Preferences::SetInt("privacy", 1);
+  StartGame();
+  Click("Canvas/RateButton");
+  ASSERT_EQ(Application::openedUrls().size(), 1u);
+  EXPECT_EQ(Application::openedUrls()[0],
+            Application::storeAddress() + "/store/apps/details?id=" + Application::identifier());
+  Click("Canvas/QuitButton");
+  EXPECT_TRUE(Visible("Canvas/QuitDialog"));
+  RunFor(0.6);
+  Click("Canvas/QuitDialog/Panel/NoButton");
+  EXPECT_FALSE(Visible("Canvas/QuitDialog"));
+  EXPECT_FALSE(Application::quitRequested());
+  Click("Canvas/QuitButton");
+  RunFor(0.6);
+  Click("Canvas/QuitDialog/Panel/YesButton");
+  EXPECT_TRUE(Application::quitRequested());
+  // The open dialog keeps presses off the menu behind it.
+  Click("Canvas/RateButton");
+  EXPECT_EQ(Application::openedUrls().size(), 1u);
+}
+
+TEST_F(MenuTest, HomeDuringNarrationSilencesItButTheTransitionClipPlays) {
+  Preferences::SetInt("privacy", 1);
+  StartGame();
+  SceneManager::Register("activity", [] {
+    kit::MainCamera();
+    SceneObject* canvas = kit::UICanvas("Canvas", 0);
+    kit::HomeButton(canvas, kit::Navigation());
+  });
+  SceneManager::LoadScene("activity");
+  Step(2);
+  narrator()->PlayQuestion(3, 4, "+");
+  Step(5);
+  ASSERT_TRUE(narrator()->speaking());
+  ClearAudio();
+  TapObject("Canvas/HomeButton");
+  const auto& log = AudioLog::entries();
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[0].kind, AudioLogEntry::Kind::Stop);
+  EXPECT_EQ(log[1].kind, AudioLogEntry::Kind::OneShot);
+  EXPECT_EQ(log[1].clip.rfind("dialog_", 0), 0u) << log[1].clip;
+  Step(2);
+  EXPECT_EQ(SceneManager::activeSceneName(), "menu");
+  // The question's remaining clips are not spoken in the menu.
+  RunFor(3);
+  for (const auto& c : ClipsPlayed()) EXPECT_EQ(c.rfind("number_", 0), std::string::npos) << c;
+}
+
+class NarratorTest : public GameFixture {
+ protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    OpenScene("menu");
+    SceneManager::Register("quiet", [] { kit::MainCamera(); });
+    SceneManager::LoadScene("quiet");
+    Step(2);
+    ClearAudio();
+  }
+  AudioObject& n() { return *narrator(); }
+  const std::vector<AudioLogEntry>& log() { return AudioLog::entries(); }
+};
+
+TEST_F(NarratorTest, RefusesOverlapsCutsOffOrStopsFirst) {
+  struct Case {
+    const char* name;
+    std::function<void(AudioObject&)> whileSpeaking;
+    std::vector<std::string> heard;  // clips started after the first one
+    bool stoppedFirst;
+  };
+  const std::vector<Case> cases = {
+      {"a question refuses", [](AudioObject& a) { a.PlayQuestion(3, 4, "+"); }, {}, false},
+      {"encouragement refuses", [](AudioObject& a) { a.PlayEncourageSound(); }, {}, false},
+      {"an instruction refuses", [](AudioObject& a) { a.PlayQuestionClip(a.data->countQuestion); }, {}, false},
+      {"a forced number overlaps", [](AudioObject& a) { a.PlayNumberSoundByForce(7); }, {"number_7"}, false},
+      {"a number out of range plays nothing", [](AudioObject& a) { a.PlayNumberSoundByForce(101); }, {}, false},
+      {"a compared number cuts off", [](AudioObject& a) { a.PlayCompareNumberSound(9); }, {"number_9"}, false},
+      {"a forced answer stops first", [](AudioObject& a) { a.PlayAnswerByForce(5); }, {"number_5"}, true},
+  };
+  for (const Case& c : cases) {
+    n().audio->Stop();
+    n().PlayNumberSoundByForce(12);
+    ClearAudio();
+    size_t logLines = logs.size();
+    c.whileSpeaking(n());
+    std::vector<std::string> heard = ClipsPlayed();
+    EXPECT_EQ(heard, c.heard) << c.name;
+    bool stopped = !log().empty() && log()[0].kind == AudioLogEntry::Kind::Stop;
+    EXPECT_EQ(stopped, c.stoppedFirst) << c.name;
+    if (std::string(c.name) == "a question refuses") {
+      EXPECT_EQ(logs.size(), logLines);  // not even its log line
+    }
+    RunFor(2);
+  }
+}
+
+TEST_F(NarratorTest, AQuestionIsReadInThreeClipsWithItsLogLine) {
+  n().PlayQuestion(3, 4, "+");
+  EXPECT_TRUE(Logged("3 : 4 : +"));
+  RunFor(4);
+  EXPECT_EQ(ClipsPlayed(), (std::vector<std::string>{"number_3", "plus", "number_4"}));
+  // An unknown symbol reads the symbol clip set last.
+  ClearAudio();
+  n().PlayQuestion(5, 1, "x");
+  RunFor(4);
+  EXPECT_EQ(ClipsPlayed(), (std::vector<std::string>{"number_5", "plus", "number_1"}));
+}
+
+TEST_F(NarratorTest, AnAnswerStopsWhatSoundsThenPraises) {
+  n().PlayNumberSoundByForce(20);
+  ClearAudio();
+  n().PlayAnswer(7);
+  RunFor(0.2);
+  ASSERT_GE(log().size(), 2u);
+  EXPECT_EQ(log()[0].kind, AudioLogEntry::Kind::Stop);
+  EXPECT_EQ(log()[1].clip, "number_7");
+  EXPECT_NEAR(log()[1].time - log()[0].time, 0.1, 0.02);
+  RunFor(3);
+  std::vector<std::string> heard = ClipsPlayed();
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_EQ(heard[1].rfind("appreciate_", 0), 0u);
+}
+
+TEST_F(NarratorTest, ComparingThenASymbolLeavesOnlyTheSymbolSounding) {
+  n().PlayCompareNumberSound(8);
+  n().PlayCompareSymbolSound("<");
+  Step();
+  const auto& voices = n().audio->voices();
+  ASSERT_EQ(voices.size(), 1u);
+  EXPECT_EQ(voices[0].clip->name, "less_than");
+}
+
+TEST_F(NarratorTest, EncouragementUsesOnlyTheFirstFour) {
+  std::vector<const AudioClip*> saved = n().data->encourage;
+  n().data->encourage.push_back(Assets::GetClip("cheers"));
+  for (int i = 0; i < 60; ++i) {
+    n().PlayEncourageSound();
+    RunFor(2.5);
+  }
+  for (const auto& c : ClipsPlayed()) EXPECT_EQ(c.rfind("encourage_", 0), 0u) << c;
+  n().data->encourage = saved;
+}
+
+TEST_F(NarratorTest, TheQuestionStopsOnceTheMenuIsActive) {
+  n().PlayQuestion(2, 6, "-");
+  Step();
+  SceneManager::LoadScene("menu");
+  RunFor(3);
+  EXPECT_EQ(ClipsPlayed(), std::vector<std::string>{"number_2"});
+}
+
+TEST_F(NarratorTest, ATimesTableRowAndItsStop) {
+  n().PlayNumberSoundByForce(30);
+  ClearAudio();
+  n().PlayTimesTableRow(3, 4, 12);
+  EXPECT_TRUE(n().IsTimesTablePlaying());
+  RunFor(6);
+  EXPECT_EQ(ClipsPlayed(), (std::vector<std::string>{"number_3", "times", "number_4", "equal_to", "number_12"}));
+  EXPECT_FALSE(n().IsTimesTablePlaying());
+  ClearAudio();
+  n().PlayTimesTableRow(5, 2, 10);
+  RunFor(0.2);
+  n().StopPlayingTimesTableRow();
+  EXPECT_FALSE(n().IsTimesTablePlaying());
+  RunFor(4);
+  EXPECT_EQ(ClipsPlayed(), std::vector<std::string>{"number_5"});
+}
+
+TEST_F(NarratorTest, ASecondNarratorOrBarDestroysItself) {
+  AudioObject* first = narrator();
+  ProgressbarScript* bar = progressbar();
+  SceneManager::Register("copies", [] { BuildPersistentShell(); });
+  SceneManager::LoadScene("copies");
+  Step(3);
+  EXPECT_EQ(narrator(), first);
+  EXPECT_EQ(progressbar(), bar);
+  std::vector<AudioObject*> all;
+  for (auto& r : Engine::Get().persistentRoots()) {
+    if (auto* a = r->GetComponent<AudioObject>()) all.push_back(a);
+  }
+  EXPECT_EQ(all.size(), 1u);
+  EXPECT_EQ(FindObject("AudioObject"), first->gameObject());
+}
+
+class ProgressbarTest : public GameFixture {
+ protected:
+  void SetUp() override {
+    GameFixture::SetUp();
+    OpenScene("menu");
+    bar = progressbar();
+    fill = bar->slider->GetComponent<SliderFill>();
+  }
+  bool Full(int i) { return fill->stars[i]->GetComponent<UIImage>()->sprite == fill->fullStar; }
+  ProgressbarScript* bar = nullptr;
+  SliderFill* fill = nullptr;
+};
+
+TEST_F(ProgressbarTest, ResetGrowsInAndEmptiesTheStars) {
+  EXPECT_FALSE(bar->progressbar->activeSelf());
+  StaticArrays::gameNo = 0;
+  bar->ResetProgress();
+  Step();
+  EXPECT_TRUE(bar->progressbar->activeInHierarchy());
+  EXPECT_LT(bar->progressbar->localScale.x, 0.2f);
+  RunFor(1.05);
+  EXPECT_EQ(bar->progressbar->localScale, ProgressbarScript::progressbarScale);
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(Full(i));
+}
+
+TEST_F(ProgressbarTest, EachStarFillsAboutThreeSecondsAfterItsAnswer) {
+  StaticArrays::gameNo = 0;
+  bar->ResetProgress();
+  RunFor(1);
+  for (int k = 1; k <= 5; ++k) {
+    StaticArrays::gameNo = k;
+    bar->IncrementProgress();
+    RunFor(2.9);
+    EXPECT_FALSE(Full(k - 1)) << k;
+    RunFor(0.2);
+    EXPECT_TRUE(Full(k - 1)) << k;
+    EXPECT_NEAR(bar->slider->value(), k, 0.06f);
+  }
+}
+
+TEST_F(ProgressbarTest, AMovedOnTargetFillsOnlyItsOwnStar) {
+  StaticArrays::gameNo = 0;
+  bar->ResetProgress();
+  RunFor(1);
+  StaticArrays::gameNo = 1;
+  bar->IncrementProgress();
+  RunFor(1);
+  StaticArrays::gameNo = 2;
+  bar->IncrementProgress();
+  RunFor(5);
+  EXPECT_FALSE(Full(0));
+  EXPECT_TRUE(Full(1));
+}
+
+TEST_F(ProgressbarTest, HideShrinksThenDeactivatesAndAResetRightAfterWins) {
+  StaticArrays::gameNo = 0;
+  bar->ResetProgress();
+  RunFor(1.1);
+  bar->HideProgressbar();
+  RunFor(0.5);
+  EXPECT_TRUE(bar->progressbar->activeSelf());
+  RunFor(0.6);
+  EXPECT_FALSE(bar->progressbar->activeSelf());
+  bar->ResetProgress();
+  RunFor(0.3);
+  bar->HideProgressbar();
+  RunFor(0.3);
+  bar->ResetProgress();
+  RunFor(1.5);
+  EXPECT_TRUE(bar->progressbar->activeSelf());
+  EXPECT_EQ(bar->progressbar->localScale, ProgressbarScript::progressbarScale);
+}
+
+}  // namespace
+}  // namespace tt::test

@@ -1,0 +1,62 @@
+#pragma once
+// Tests of the game's own scenes: the real assets and catalogue, the game's scene
+// registry, a fresh game state.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/Game.h"
+#include "core/ProgressbarScript.h"
+#include "core/StaticArrays.h"
+#include "narration/AudioObject.h"
+#include "narration/Data.h"
+#include "platform/Assets.h"
+#include "scenes/Scenes.h"
+#include "support/GameHarness.h"
+
+namespace tt::test {
+
+class GameFixture : public GameHarness {
+ protected:
+  void SetUp() override {
+    GameHarness::SetUp();
+    LoadGameAssets();
+    StaticArrays::Reset();
+    RegisterGameScenes();
+  }
+  void TearDown() override {
+    GameHarness::TearDown();
+    StaticArrays::Reset();
+  }
+
+  static void LoadGameAssets() {
+    static bool done = false;
+    if (done && Assets::loaded()) return;
+    std::string error;
+    ASSERT_TRUE(Assets::Load(std::string(TT_ASSET_DIR) + "/manifest.json", &error)) << error;
+    ASSERT_TRUE(Data::Main().LoadFromAssets(&error)) << error;
+    done = true;
+  }
+
+  // The whole start-up: splash, loader, menu.
+  void StartGame() {
+    Engine::Get().Boot(0);
+    ASSERT_TRUE(RunUntil([] { return SceneManager::activeSceneName() == "menu"; }, 10)) << "never reached the menu";
+    Step();
+  }
+
+  // Opens a scene directly, with the narrator and the progress bar a start-up
+  // would have made; the set is started as the menu would (gameNo 0).
+  void OpenScene(const std::string& name) {
+    SceneManager::Register("__shell", [] { BuildPersistentShell(); });
+    Engine::Get().Boot("__shell");
+    Step();
+    ASSERT_TRUE(SceneManager::LoadScene(name));
+    Step();
+  }
+
+  AudioObject* narrator() { return AudioObject::Instance(); }
+  ProgressbarScript* progressbar() { return ProgressbarScript::instance.get(); }
+};
+
+}  // namespace tt::test
