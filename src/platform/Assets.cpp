@@ -1,5 +1,3 @@
-// g++ 12 warns falsely about json internals at -O2.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include "platform/Assets.h"
 
 #include <filesystem>
