@@ -202,6 +202,7 @@ void Engine::DestroyPending() {
 
 void Engine::SwitchTo(int index) {
   const SceneDef& def = registry[index];
+  Trace("scene load " + def.name + " (#" + std::to_string(index) + ")");
   if (active_) {
     std::vector<SceneObject*> doomed;
     for (auto& o : active_->roots) doomed.push_back(o.get());

@@ -1,8 +1,153 @@
+// "winscene": cheers, the gold cup, ten seconds of popping balloons, splashing
+// fruit or launching rockets, then the play-again button.
+#include <string>
+#include <vector>
+
+#include "core/MenuController.h"
+#include "narration/Data.h"
+#include "platform/Engine.h"
+#include "platform/Physics.h"
+#include "platform/Render.h"
+#include "reward/BurstEffect.h"
+#include "reward/Destroy.h"
+#include "reward/Fall.h"
+#include "reward/RandomSpawner.h"
+#include "reward/Rocket.h"
+#include "reward/WinSceneScript.h"
+#include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
 
 namespace tt {
 
-// The reward scene is not built yet.
-void RegisterRewardScenes() {}
+namespace {
+
+using kit::Pic;
+
+// Draw orders: cup behind everything spawned, balloons 140..239 (2p, 2p + 1),
+// effects above them all.
+constexpr int kCupOrder = 5;
+constexpr int kObjectOrder = 20;
+constexpr int kSplashOrder = 40;
+constexpr int kPopOrder = 300;
+
+SpriteRenderer* TemplateSprite(SceneObject* o, const Sprite* s, int order) {
+  auto* r = o->AddComponent<SpriteRenderer>();
+  r->sprite = s;
+  r->sortingOrder = order;
+  return r;
+}
+
+// A picture that swells and fades plus a burst of particles.
+SceneObject* BurstTemplate(const std::string& name, const std::string& picture, const std::string& particle,
+                           Vec3 offset, int order, int count, Vec2 speed, float gravity) {
+  SceneObject* root = NewTemplate(name);
+  SceneObject* look = NewObject("Burst", root);
+  look->localPosition = offset;
+  look->localScale = {0.6f, 0.6f, 1};
+  SpriteRenderer* r = TemplateSprite(look, Pic(picture), order);
+  auto* ps = look->AddComponent<ParticleSystem>();
+  ps->sprite = Pic(particle);
+  ps->burstCount = count;
+  ps->lifetime = 0.7f;
+  ps->speedMin = speed.x;
+  ps->speedMax = speed.y;
+  ps->gravity = gravity;
+  ps->startSize = 0.32f;
+  ps->endSize = 0.12f;
+  ps->sortingOrder = order + 1;
+  auto* fx = root->AddComponent<BurstEffect>();
+  fx->picture = r;
+  fx->particles = ps;
+  return root;
+}
+
+SceneObject* BalloonTemplate(SceneObject* popExplosion) {
+  SceneObject* t = NewTemplate("Balloon");
+  TemplateSprite(t, Pic("balloon_red"), kObjectOrder);
+  t->AddComponent<Rigidbody2D>()->gravityScale = 0;
+  t->AddComponent<PolygonCollider2D>();
+  t->AddComponent<class Destroy>()->balloonPopExplosion = popExplosion;
+  // The spawner finds the face as the first child; it sits on the round part.
+  SceneObject* face = NewObject("Face", t);
+  face->localPosition = {0, 0.4f, 0};
+  TemplateSprite(face, Pic("face_happy"), kObjectOrder + 1);
+  return t;
+}
+
+SceneObject* FruitTemplate(SceneObject* splash) {
+  // The spawner tells fruit by this name.
+  SceneObject* t = NewTemplate("Fall");
+  TemplateSprite(t, Pic("apple_1"), kObjectOrder);
+  t->AddComponent<Rigidbody2D>()->gravityScale = 0;  // a steady fall until touched
+  t->AddComponent<Fall>()->splashEffect = splash;
+  return t;
+}
+
+SceneObject* RocketTemplate() {
+  // The spawner tells rockets by this name.
+  SceneObject* t = NewTemplate("Rocket");
+  TemplateSprite(t, Pic("rocket_1"), kObjectOrder);
+  t->AddComponent<Rigidbody2D>()->gravityScale = 0;  // a steady rise until touched
+  t->AddComponent<PolygonCollider2D>();
+  SceneObject* flame = NewObject("Flame", t);
+  flame->localPosition = {0, -1.65f, 0};
+  SpriteRenderer* fr = TemplateSprite(flame, Pic("flame_1"), kObjectOrder - 1);
+  fr->SetEnabled(false);  // lit on a touch
+  auto* anim = t->AddComponent<SpriteAnimation>();
+  anim->frames = Data::SpriteGroup("rocketFlame");
+  anim->framesPerSecond = 14;
+  anim->target = fr;
+  t->AddComponent<Rocket>();
+  return t;
+}
+
+void BuildWinScene() {
+  kit::MainCamera();
+  kit::Background("bg_sky");
+  MenuController* menu = kit::Navigation();
+  Ref<MenuController> m(menu);
+
+  SceneObject* cup = kit::SpriteObject("GoldCup", Pic("gold_cup"), {0, 0.4f, 2}, kCupOrder);
+
+  // The balloon script puts its explosion 4 units above the balloon; the burst
+  // itself sits back down on the balloon.
+  SceneObject* pop = BurstTemplate("PopExplosion", "pop", "confetti", {0, -4, 0}, kPopOrder, 28, {3, 6}, 5);
+  SceneObject* splash = BurstTemplate("Splash", "splash", "sparkle", {0, 0, 0}, kSplashOrder, 16, {2, 4}, 6);
+
+  // Holds the spawner and everything it spawns; switched on at 1 s.
+  SceneObject* trigger = NewObject("Trigger");
+  trigger->SetActive(false);
+  auto* spawner = trigger->AddComponent<RandomSpawner>();
+  spawner->balloon = BalloonTemplate(pop);
+  spawner->fruit = FruitTemplate(splash);
+  spawner->rocket = RocketTemplate();
+  spawner->balloonSprites = Data::SpriteGroup("balloonSprites");
+  spawner->expressionSprites = Data::SpriteGroup("expressionSprites");
+  spawner->rocketSprites = Data::SpriteGroup("rocketSprites");
+  spawner->appleSprites = Data::SpriteGroup("appleSprites");
+  spawner->orangeSprites = Data::SpriteGroup("orangeSprites");
+  spawner->pinapleSprites = Data::SpriteGroup("pinapleSprites");
+  spawner->strawberrySprites = Data::SpriteGroup("strawberrySprites");
+  spawner->appleHitSprites = Data::SpriteGroup("appleHitSprites");
+  spawner->orangeHitSprites = Data::SpriteGroup("orangeHitSprites");
+  spawner->pinapleHitSprites = Data::SpriteGroup("pinapleHitSprites");
+  spawner->strawberryHitSprites = Data::SpriteGroup("strawberryHitSprites");
+
+  SceneObject* canvas = kit::UICanvas("Canvas", 0);
+  Button* again = kit::ImageButton(canvas, "PlayAgainButton", Pic("btn_play_again"), {0, -3.1f, 0}, {1.8f, 1.8f},
+                                   [m] {
+                                     if (MenuController* mc = m.get()) mc->ContinueClicked();
+                                   });
+  kit::HomeButton(canvas, menu);
+
+  auto* script = NewObject("WinScene")->AddComponent<WinSceneScript>();
+  script->trigger = trigger;
+  script->PlayAgainButton = again->gameObject();
+  script->goldCup = cup;
+}
+
+}  // namespace
+
+void RegisterRewardScenes() { SceneManager::Register("winscene", BuildWinScene); }
 
 }  // namespace tt

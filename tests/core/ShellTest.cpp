@@ -131,7 +131,9 @@ TEST_F(MenuTest, CardsStartASetOfTheirActivity) {
     StaticArrays::gameNo = 3;
     Click(std::string("Canvas/") + c.card);
     EXPECT_EQ(StaticArrays::currentScene, c.scene) << c.card;
-    EXPECT_EQ(StaticArrays::gameNo, 0) << c.card;
+    // A new set: the opened activity (if it exists yet) counts its first question.
+    bool opened = SceneManager::activeSceneName() == c.scene;
+    EXPECT_EQ(StaticArrays::gameNo, opened ? 1 : 0) << c.card;
     if (c.operation) {
       EXPECT_EQ(StaticArrays::operation, c.operation) << c.card;
     }

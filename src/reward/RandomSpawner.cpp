@@ -1,0 +1,162 @@
+#include "reward/RandomSpawner.h"
+
+#include <vector>
+
+#include "core/StaticArrays.h"
+#include "narration/AudioObject.h"
+#include "platform/Camera.h"
+#include "platform/Input.h"
+#include "platform/Physics.h"
+#include "platform/Random.h"
+#include "platform/Render.h"
+#include "reward/Destroy.h"
+#include "reward/Fall.h"
+
+namespace tt {
+
+namespace {
+
+float DrawZ() { return Random::Range(-9.5f, -0.5f); }
+
+int Count(const std::vector<const Sprite*>& v) { return static_cast<int>(v.size()); }
+
+}  // namespace
+
+void RandomSpawner::Awake() { instance = this; }
+
+void RandomSpawner::Start() {
+  stopSpawning = false;
+  allFruitSprites.push_back(appleSprites);
+  allFruitSprites.push_back(orangeSprites);
+  allFruitSprites.push_back(pinapleSprites);
+  allFruitSprites.push_back(strawberrySprites);
+  allHitFruitSprites.push_back(appleHitSprites);
+  allHitFruitSprites.push_back(orangeHitSprites);
+  allHitFruitSprites.push_back(pinapleHitSprites);
+  allHitFruitSprites.push_back(strawberryHitSprites);
+  if (Camera* cam = Camera::main()) leftX = cam->ViewportToWorldPoint({0, 1, 0}).x;
+  sceneNo = Random::Range(1, 4);
+  StartRoutine(InstantiateOverTime(sceneNo));
+}
+
+Routine RandomSpawner::InstantiateOverTime(int sceneNo) {
+  int spawned = 0;
+  if (sceneNo == kBalloons) {
+    do {
+      if (stopSpawning) co_return;
+      SpawnBalloon();
+      ++spawned;
+      co_await Wait(0.25);
+    } while (spawned < 60);
+  } else if (sceneNo == kFruit) {
+    co_await EndOfFrame();
+    if (fruit) theObject = fruit->name;
+    while (spawned < 60 && !stopSpawning) {
+      SpawnFruit();
+      ++spawned;
+      co_await Wait(0.4);
+    }
+  } else if (sceneNo == kRockets) {
+    if (rocket) theObject = rocket->name;
+    while (spawned < 80 && !stopSpawning) {
+      SpawnRocket();
+      ++spawned;
+      co_await Wait(0.25);
+    }
+  }
+}
+
+void RandomSpawner::SpawnBalloon() {
+  float x = Random::Range(leftX, -leftX);
+  float z = DrawZ();
+  int c = Random::Range(0, Count(balloonSprites));
+  SceneObject* t = balloon.get();
+  if (!t) return;
+  // Written into the template so the copy inherits it.
+  if (auto* r = t->GetComponent<SpriteRenderer>(); r && c < Count(balloonSprites)) r->sprite = balloonSprites[c];
+  int d = Random::Range(0, Count(expressionSprites));
+  SceneObject* copy = Instantiate(t, {x, lowerY - 1, z}, gameObject());
+  if (!copy) return;
+  SceneObject* face = copy->child(0);
+  SpriteRenderer* faceRenderer = face ? face->GetComponent<SpriteRenderer>() : nullptr;
+  if (faceRenderer && d < Count(expressionSprites)) faceRenderer->sprite = expressionSprites[d];
+  int p = Random::Range(70, 120);
+  copy->localScale = copy->localScale * (static_cast<float>(p) / 100.f);
+  // Larger balloons in front, each face just above its own balloon.
+  if (auto* r = copy->GetComponent<SpriteRenderer>()) r->sortingOrder = 2 * p;
+  if (faceRenderer) faceRenderer->sortingOrder = 2 * p + 1;
+}
+
+void RandomSpawner::SpawnFruit() {
+  int k = Random::Range(0, static_cast<int>(allFruitSprites.size()));
+  int a = Random::Range(0, happyIndex);
+  int b = Random::Range(0, k < static_cast<int>(allHitFruitSprites.size()) ? Count(allHitFruitSprites[k]) : 0);
+  float x = Random::Range(leftX, -leftX);
+  float z = DrawZ();
+  SceneObject* copy = Instantiate(fruit.get(), {x, -lowerY, z}, gameObject());
+  if (!copy) return;
+  if (auto* r = copy->GetComponent<SpriteRenderer>(); r && k < static_cast<int>(allFruitSprites.size()) &&
+                                                      a < Count(allFruitSprites[k])) {
+    r->sprite = allFruitSprites[k][a];
+  }
+  // Empty points: the outline follows the sprite just set.
+  copy->AddComponent<PolygonCollider2D>();
+  if (auto* f = copy->GetComponent<Fall>(); f && k < static_cast<int>(allHitFruitSprites.size()) &&
+                                            b < Count(allHitFruitSprites[k])) {
+    f->hitFruit = allHitFruitSprites[k][b];
+  }
+}
+
+void RandomSpawner::SpawnRocket() {
+  float x = Random::Range(leftX, -leftX);
+  float z = DrawZ();
+  int r = Random::Range(0, 4);
+  SceneObject* t = rocket.get();
+  if (!t) return;
+  if (auto* sr = t->GetComponent<SpriteRenderer>(); sr && r < Count(rocketSprites)) sr->sprite = rocketSprites[r];
+  Instantiate(t, {x, lowerY, z}, gameObject());
+}
+
+void RandomSpawner::Update() {
+  Vec3 screen;
+  if (!Input::PointerPress(StaticArrays::isTouchDevice, &screen)) return;
+  Camera* cam = Camera::main();
+  if (!cam) return;
+  Vec3 w = cam->ScreenToWorldPoint(screen);
+  Collider2D* hit = Physics2D::OverlapPoint({w.x, w.y});
+  if (!hit) return;
+  SceneObject* obj = hit->gameObject();
+  AudioObject* narrator = AudioObject::Instance();
+  if (sceneNo == kBalloons) {
+    if (narrator) narrator->PlayGigglingSound();
+    // Touched once only.
+    if (auto* pc = obj->GetComponent<PolygonCollider2D>()) pc->SetEnabled(false);
+    theDestroyable = obj;
+    // `Destroy` alone names the engine's function here.
+    if (auto* d = obj->GetComponent<class Destroy>()) StartRoutine(d->DestroyBalloonRoutine());
+    return;
+  }
+  theDestroyable = obj;
+  if (theObject == "Rocket") {
+    if (auto* pc = obj->GetComponent<PolygonCollider2D>()) pc->SetEnabled(false);
+    if (auto* anim = obj->GetComponent<SpriteAnimation>()) anim->SetEnabled(true);
+    if (auto* rb = obj->GetComponent<Rigidbody2D>()) rb->gravityScale = -4;
+  } else if (theObject == "Fall") {
+    if (narrator) narrator->PlayFruitSplashClip();
+    if (auto* f = obj->GetComponent<Fall>()) f->SplashMe();
+  }
+  StartRoutine(DestroyObject(theDestroyable, 6));
+}
+
+Routine RandomSpawner::DestroyObject(Ref<SceneObject> theDestroyable, float delayTime) {
+  co_await Wait(delayTime);
+  // A splashed fruit is usually gone by now.
+  if (SceneObject* o = theDestroyable.get()) tt::Destroy(o);
+}
+
+void RandomSpawner::DestroyAll() {
+  SceneObject* self = gameObject();
+  for (size_t i = 0; i < self->childCount(); ++i) tt::Destroy(self->child(i));
+}
+
+}  // namespace tt

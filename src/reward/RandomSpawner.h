@@ -1,0 +1,50 @@
+#pragma once
+// The play of the reward scene: one kind per visit (balloons, fruit or rockets),
+// spawned across the screen until stopped, and the touches that pop, splash or
+// launch them.
+#include <string>
+#include <vector>
+
+#include "platform/Assets.h"
+#include "platform/Object.h"
+#include "platform/Routine.h"
+
+namespace tt {
+
+class RandomSpawner : public Component {
+ public:
+  Ref<SceneObject> balloon, fruit, rocket;  // templates
+  std::vector<const Sprite*> balloonSprites;
+  std::vector<const Sprite*> expressionSprites;
+  std::vector<const Sprite*> rocketSprites;  // only the first 4 are drawn
+  std::vector<const Sprite*> appleSprites, orangeSprites, pinapleSprites, strawberrySprites;
+  std::vector<const Sprite*> appleHitSprites, orangeHitSprites, pinapleHitSprites, strawberryHitSprites;
+  // Apple, orange, pineapple, strawberry; index k of one matches index k of the other.
+  std::vector<std::vector<const Sprite*>> allFruitSprites, allHitFruitSprites;
+  float lowerY = -7;
+  float leftX = -9;  // replaced on start by the left screen edge
+  int sceneNo = 0;
+  int happyIndex = 6;
+  std::string theObject;
+  Ref<SceneObject> theDestroyable;
+
+  static inline Ref<RandomSpawner> instance;
+  static inline bool stopSpawning = false;
+
+  static constexpr int kBalloons = 1, kFruit = 2, kRockets = 3;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+  Routine DestroyObject(Ref<SceneObject> theDestroyable, float delayTime);
+  void DestroyAll();
+
+ private:
+  Routine InstantiateOverTime(int sceneNo);
+  void SpawnBalloon();
+  void SpawnFruit();
+  void SpawnRocket();
+};
+
+}  // namespace tt

@@ -1,0 +1,359 @@
+// The reward scene as a child meets it: the timeline, the three kinds of objects
+// to touch, and play again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/StaticArrays.h"
+#include "narration/AudioObject.h"
+#include "platform/Physics.h"
+#include "platform/Random.h"
+#include "platform/Render.h"
+#include "reward/Destroy.h"
+#include "reward/Fall.h"
+#include "reward/RandomSpawner.h"
+#include "support/GameFixture.h"
+
+namespace tt::test {
+namespace {
+
+constexpr int kBalloons = RandomSpawner::kBalloons;
+constexpr int kFruit = RandomSpawner::kFruit;
+constexpr int kRockets = RandomSpawner::kRockets;
+
+// The smallest seed whose first shared draw picks this kind.
+uint64_t SeedFor(int kind) {
+  for (uint64_t s = 1;; ++s) {
+    Random::Seed(s);
+    if (Random::Range(1, 4) == kind) return s;
+  }
+}
+
+bool In(const std::vector<const AudioClip*>& list, const std::string& name) {
+  return std::any_of(list.begin(), list.end(), [&](const AudioClip* c) { return c && c->name == name; });
+}
+
+// "orange_3" and "orange_hit_1" are both "orange".
+std::string FruitKind(const Sprite* s) { return s ? s->name.substr(0, s->name.find('_')) : ""; }
+
+class WinScene : public GameFixture {
+ protected:
+  // Opens the scene (narrator or not) and picks the kind the spawner will draw at 1 s.
+  void Open(int kind, bool withNarrator = true) {
+    if (withNarrator) {
+      OpenScene("winscene");
+    } else {
+      ASSERT_TRUE(Engine::Get().Boot("winscene"));
+      ASSERT_EQ(AudioObject::Instance(), nullptr);
+    }
+    ASSERT_EQ(SceneManager::activeSceneName(), "winscene");
+    t0 = Time::time();
+    Random::Seed(SeedFor(kind));
+  }
+  // Runs to this many seconds after the scene opened.
+  void RunTo(double t) {
+    while (Time::time() < t0 + t) Step();
+  }
+  RandomSpawner* spawner() { return RandomSpawner::instance.get(); }
+  SceneObject* trigger() { return Find("Trigger"); }
+  SceneObject* button() { return Find("Canvas/PlayAgainButton"); }
+
+  // The spawned objects of a kind (effects excluded).
+  std::vector<SceneObject*> Spawned(const std::string& name) {
+    std::vector<SceneObject*> out;
+    SceneObject* t = trigger();
+    for (size_t i = 0; t && i < t->childCount(); ++i) {
+      if (t->child(i)->name == name && !t->child(i)->isDestroyed()) out.push_back(t->child(i));
+    }
+    return out;
+  }
+  // A spawned object well inside the view that a tap on its centre would hit.
+  SceneObject* Touchable(const std::string& name) {
+    for (SceneObject* o : Spawned(name)) {
+      Vec3 p = o->position();
+      auto* c = o->GetComponent<Collider2D>();
+      if (c && c->enabled() && std::abs(p.x) < 6 && std::abs(p.y) < 3.5f && Physics2D::OverlapPoint({p.x, p.y}) == c)
+        return o;
+    }
+    return nullptr;
+  }
+  int Heard(const std::vector<const AudioClip*>& list) {
+    auto clips = ClipsPlayed();
+    return static_cast<int>(std::count_if(clips.begin(), clips.end(), [&](const std::string& c) { return In(list, c); }));
+  }
+
+  double t0 = 0;
+};
+
+TEST_F(WinScene, TimelineCheersCupTriggerStopButtonAndPulse) {
+  Open(kBalloons);
+  EXPECT_EQ(ClipsPlayed(), std::vector<std::string>{Data::Main().cheers->name});
+  SceneObject* cup = Find("GoldCup");
+  EXPECT_FALSE(button()->activeSelf());
+
+  RunTo(0.1);
+  EXPECT_LT(cup->localScale.x, 1.f);
+  RunTo(0.95);
+  EXPECT_FALSE(trigger()->activeSelf());
+  RunTo(1.05);
+  EXPECT_TRUE(trigger()->activeSelf());
+  EXPECT_FLOAT_EQ(cup->localScale.x, 1.f);
+
+  RunTo(10.95);
+  EXPECT_FALSE(RandomSpawner::stopSpawning);
+  RunTo(11.05);
+  EXPECT_TRUE(RandomSpawner::stopSpawning);
+
+  RunTo(13.25);
+  EXPECT_FALSE(button()->activeSelf());
+  RunTo(13.35);
+  EXPECT_TRUE(button()->activeInHierarchy());
+  EXPECT_LT(button()->localScale.x, 0.1f);
+  RunTo(14.35);
+  EXPECT_FLOAT_EQ(button()->localScale.x, 1.f);
+
+  // Pulses at 15.3 and every 2.52 s: up to 1.2, back to exactly 1.
+  for (double pulse : {15.3, 17.82, 20.34}) {
+    RunTo(pulse - 0.05);
+    EXPECT_FLOAT_EQ(button()->localScale.x, 1.f) << pulse;
+    float peak = 0;
+    while (Time::time() < t0 + pulse + 1.1) {
+      Step();
+      peak = std::max(peak, button()->localScale.x);
+    }
+    EXPECT_FLOAT_EQ(peak, 1.2f) << pulse;
+    EXPECT_FLOAT_EQ(button()->localScale.x, 1.f) << pulse;
+  }
+}
+
+TEST_F(WinScene, WithoutNarratorSilentOnTheSameTimeline) {
+  Open(kBalloons, false);
+  RunTo(0.95);
+  EXPECT_FALSE(trigger()->activeSelf());
+  RunTo(1.05);
+  EXPECT_TRUE(trigger()->activeSelf());
+  RunTo(3);
+  SceneObject* b = Touchable("Balloon");
+  ASSERT_NE(b, nullptr);
+  Ref<SceneObject> balloon(b);
+  Tap(b->position());
+  RunFor(1);
+  EXPECT_FALSE(balloon) << "a balloon pops without a narrator too";
+  RunTo(11.05);
+  EXPECT_TRUE(RandomSpawner::stopSpawning);
+  RunTo(13.25);
+  EXPECT_FALSE(button()->activeSelf());
+  RunTo(14.35);
+  EXPECT_FLOAT_EQ(button()->localScale.x, 1.f);
+  EXPECT_TRUE(ClipsPlayed().empty());
+}
+
+TEST_F(WinScene, PlayAgainStartsTheSameActivityOnlyOnceShown) {
+  StaticArrays::currentScene = "menu";
+  StaticArrays::gameNo = 5;
+  Open(kRockets);
+  Vec3 at = button()->position();
+  RunTo(12);
+  Tap(at);
+  Step();
+  EXPECT_EQ(SceneManager::activeSceneName(), "winscene") << "pressed before it was shown";
+  RunTo(15.55);  // mid-pulse
+  ASSERT_GT(button()->localScale.x, 1.05f);
+  ASSERT_TRUE(TapObject("Canvas/PlayAgainButton"));
+  Step();
+  EXPECT_EQ(SceneManager::activeSceneName(), "menu");
+  EXPECT_EQ(StaticArrays::gameNo, 0);
+}
+
+// Spawning stops at 11 s: nothing new appears, while what is on screen still reacts.
+struct KindCase {
+  int kind;
+  const char* name;
+  int limit;
+};
+const KindCase kKinds[] = {{kBalloons, "Balloon", 60}, {kFruit, "Fall", 60}, {kRockets, "Rocket", 80}};
+
+TEST_F(WinScene, NoSpawnAfterTheStopButObjectsStillReact) {
+  for (const KindCase& k : kKinds) {
+    SCOPED_TRACE(k.name);
+    Engine::Get().Reset();
+    Open(k.kind);
+    RunTo(1.1);
+    ASSERT_EQ(spawner()->sceneNo, k.kind);
+    RunTo(11.05);
+    size_t atStop = Spawned(k.name).size();
+    EXPECT_GT(atStop, 20u);
+    RunTo(12);
+    EXPECT_EQ(Spawned(k.name).size(), atStop);
+
+    SceneObject* o = Touchable(k.name);
+    ASSERT_NE(o, nullptr);
+    Tap(o->position());
+    EXPECT_EQ(spawner()->theDestroyable.get(), o);
+    EXPECT_FALSE(o->GetComponent<Collider2D>()->enabled());
+    EXPECT_EQ(Spawned(k.name).size(), atStop);
+  }
+}
+
+// With the timeline out of the way the spawner runs to its limit.
+TEST_F(WinScene, EachKindStopsAtItsCountLimit) {
+  for (const KindCase& k : kKinds) {
+    SCOPED_TRACE(k.name);
+    Engine::Get().Reset();
+    Open(k.kind);
+    DestroyNow(Find("WinScene"));
+    trigger()->SetActive(true);
+    Step();
+    ASSERT_EQ(spawner()->sceneNo, k.kind);
+    RunFor(30);
+    EXPECT_EQ(Spawned(k.name).size(), static_cast<size_t>(k.limit));
+    EXPECT_FALSE(RandomSpawner::stopSpawning);
+  }
+}
+
+TEST_F(WinScene, EmptySpaceDoesNothingAndEachObjectReactsToItsFirstTouchOnly) {
+  for (const KindCase& k : kKinds) {
+    SCOPED_TRACE(k.name);
+    Engine::Get().Reset();
+    Open(k.kind);
+    RunTo(3.5);
+    ClearAudio();
+    Vec3 empty{0, 0, 0};
+    for (float x = -6; x <= 6 && Physics2D::OverlapPoint({empty.x, empty.y}); x += 0.5f) empty = {x, -3.5f, 0};
+    ASSERT_EQ(Physics2D::OverlapPoint({empty.x, empty.y}), nullptr);
+    Tap(empty);
+    EXPECT_EQ(spawner()->theDestroyable.get(), nullptr);
+    EXPECT_TRUE(ClipsPlayed().empty());
+
+    SceneObject* o = Touchable(k.name);
+    ASSERT_NE(o, nullptr);
+    PressScreen(ToScreen(o->position()));
+    EXPECT_FALSE(o->GetComponent<Collider2D>()->enabled()) << "off at once";
+    ReleaseScreen(ToScreen(o->position()));
+    size_t heard = ClipsPlayed().size();
+    Tap(o->position());
+    EXPECT_EQ(ClipsPlayed().size(), heard) << "a second touch";
+  }
+}
+
+TEST_F(WinScene, OnATouchDeviceTheFingerPops) {
+  StaticArrays::isTouchDevice = true;
+  UseTouch(true);
+  Open(kBalloons);
+  RunTo(3);
+  SceneObject* b = Touchable("Balloon");
+  ASSERT_NE(b, nullptr);
+  Tap(b->position());
+  EXPECT_EQ(spawner()->theDestroyable.get(), b);
+  EXPECT_EQ(Heard(Data::Main().gigglingClips), 1);
+}
+
+TEST_F(WinScene, BalloonGigglesSwellsThenPopsWithExplosion) {
+  Open(kBalloons);
+  RunTo(3);
+  SceneObject* b = Touchable("Balloon");
+  ASSERT_NE(b, nullptr);
+  Ref<SceneObject> balloon(b);
+  float scale = b->localScale.x;
+  ClearAudio();
+  Tap(b->position());
+  ASSERT_EQ(AudioLog::entries().size(), 1u);
+  AudioLogEntry giggle = AudioLog::entries()[0];
+  EXPECT_TRUE(In(Data::Main().gigglingClips, giggle.clip));
+
+  RunFor(0.7);
+  ASSERT_TRUE(balloon);
+  EXPECT_GT(b->localScale.x, 1.3f * scale);
+  Vec3 last;
+  ASSERT_TRUE(RunUntil([&] {
+    if (balloon) last = balloon->position();
+    return !balloon;
+  }, 0.3));
+  ASSERT_EQ(AudioLog::entries().size(), 2u);
+  AudioLogEntry pop = AudioLog::entries()[1];
+  EXPECT_TRUE(In(Data::Main().balloonPopClips, pop.clip));
+  EXPECT_NEAR(pop.time - giggle.time, 0.8, 0.04);
+  SceneObject* explosion = Find("Trigger/PopExplosion");
+  ASSERT_NE(explosion, nullptr);
+  EXPECT_NEAR(explosion->position().y, last.y + 4, 0.2);
+  EXPECT_NEAR(explosion->position().x, last.x, 1e-3);
+}
+
+TEST_F(WinScene, DestroyAllClearsTheSpawnedEvenMidPop) {
+  Open(kBalloons);
+  RunTo(3);
+  RandomSpawner::stopSpawning = true;
+  SceneObject* b = Touchable("Balloon");
+  ASSERT_NE(b, nullptr);
+  Tap(b->position());
+  spawner()->DestroyAll();
+  RunFor(1);
+  EXPECT_EQ(trigger()->childCount(), 0u);
+  EXPECT_EQ(Heard(Data::Main().balloonPopClips), 0) << "the popping balloon went first";
+}
+
+TEST_F(WinScene, BalloonsAreDrawnBySizeWithEachFaceJustAbove) {
+  Open(kBalloons);
+  RunTo(6);
+  auto balloons = Spawned("Balloon");
+  ASSERT_GT(balloons.size(), 15u);
+  for (SceneObject* b : balloons) {
+    int order = b->GetComponent<SpriteRenderer>()->sortingOrder;
+    int p = order / 2;
+    EXPECT_EQ(order % 2, 0);
+    EXPECT_GE(p, 70);
+    EXPECT_LT(p, 120);
+    EXPECT_NEAR(b->localScale.x, p / 100.f, 1e-4);
+    EXPECT_EQ(b->child(0)->GetComponent<SpriteRenderer>()->sortingOrder, order + 1);
+  }
+}
+
+TEST_F(WinScene, FruitSplashesIntoItsOwnKindsHitPictureAndGoes) {
+  Open(kFruit);
+  RunTo(3);
+  for (int i = 0; i < 4; ++i) {
+    SceneObject* f = Touchable("Fall");
+    ASSERT_NE(f, nullptr);
+    Ref<SceneObject> fruit(f);
+    std::string before = FruitKind(f->GetComponent<SpriteRenderer>()->sprite);
+    int splashes = Heard(Data::Main().fruitSplashClips);
+    Tap(f->position());
+    EXPECT_EQ(Heard(Data::Main().fruitSplashClips), splashes + 1);
+    const Sprite* now = f->GetComponent<SpriteRenderer>()->sprite;
+    EXPECT_EQ(now, f->GetComponent<Fall>()->hitFruit);
+    EXPECT_NE(now->name.find("_hit_"), std::string::npos);
+    EXPECT_EQ(FruitKind(now), before);
+    EXPECT_NE(f->Find("Splash"), nullptr);
+    RunFor(1.4);
+    EXPECT_TRUE(fruit);
+    RunFor(0.2);
+    EXPECT_FALSE(fruit);
+  }
+}
+
+TEST_F(WinScene, RocketLightsUpShootsUpAndGoesAfterSixSeconds) {
+  Open(kRockets);
+  RunTo(3);
+  SceneObject* r = Touchable("Rocket");
+  ASSERT_NE(r, nullptr);
+  Ref<SceneObject> rocket(r);
+  auto* flame = r->Find("Flame")->GetComponent<SpriteRenderer>();
+  EXPECT_FALSE(flame->enabled());
+  float y = r->position().y;
+  Tap(r->position());
+  EXPECT_TRUE(r->GetComponent<SpriteAnimation>()->enabled());
+  EXPECT_TRUE(flame->enabled());
+  EXPECT_FLOAT_EQ(r->GetComponent<Rigidbody2D>()->gravityScale, -4);
+  RunFor(1);
+  EXPECT_GT(r->position().y, y + 3 + 10);  // faster than its steady rise
+  RunFor(4.9);
+  EXPECT_TRUE(rocket);
+  RunFor(0.2);
+  EXPECT_FALSE(rocket);
+}
+
+}  // namespace
+}  // namespace tt::test
