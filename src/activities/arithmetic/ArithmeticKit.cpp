@@ -1,0 +1,98 @@
+#include "activities/arithmetic/ArithmeticKit.h"
+
+#include "activities/arithmetic/FloatingObj.h"
+#include "core/ProgressbarScript.h"
+#include "core/StaticArrays.h"
+#include "narration/AudioObject.h"
+#include "platform/Camera.h"
+#include "platform/Input.h"
+#include "platform/Physics.h"
+#include "platform/Tween.h"
+
+namespace tt::arith {
+
+std::string OpenWording(int firstNo, const std::string& operation, int secondNo) {
+  return std::to_string(firstNo) + " " + operation + " " + std::to_string(secondNo) + " =  ?";
+}
+
+std::string AnsweredWording(int firstNo, const std::string& operation, int secondNo, int answer) {
+  return std::to_string(firstNo) + " " + operation + " " + std::to_string(secondNo) + " = " + std::to_string(answer);
+}
+
+Touched ReadTouch(bool touchDevice, const std::string& answerText, SceneObject** hit) {
+  *hit = nullptr;
+  Vec3 screen;
+  if (!Input::PointerPress(touchDevice, &screen)) return Touched::Nothing;
+  Camera* cam = Camera::main();
+  if (!cam) return Touched::Nothing;
+  Vec3 world = cam->ScreenToWorldPoint(screen);
+  Collider2D* c = Physics2D::OverlapPoint({world.x, world.y});
+  if (!c) return Touched::Nothing;
+  SceneObject* o = c->gameObject();
+  *hit = o;
+  if (o->name.find("question") != std::string::npos) return Touched::Board;
+  auto* label = o->GetComponentInChildren<TextMesh>();
+  if (!label) return Touched::Nothing;
+  return label->text == answerText ? Touched::Right : Touched::Wrong;
+}
+
+void PopOption(SceneObject* option, ParticleSystem* burst) {
+  if (burst) {
+    burst->Play();
+    burst->gameObject()->SetParent(nullptr);
+  }
+  DestroyNow(option);
+}
+
+bool NarratorSpeaking() {
+  AudioObject* n = AudioObject::Instance();
+  return n && n->audio && n->audio->isPlaying();
+}
+
+Routine DipOptionsIn(std::vector<Ref<SceneObject>> options) {
+  for (const Ref<SceneObject>& ref : options) {
+    if (SceneObject* o = ref.get()) {
+      Vec3 p = o->position();
+      Tween::MoveFrom(o, {p.x, p.y - 3, p.z}, 2, Ease::OutExpo);
+      o->SetActive(true);
+    }
+    co_await Wait(0.2);
+  }
+}
+
+Routine CountersComplete(Ref<SceneObject> board, Ref<TextMesh> question, std::vector<Ref<SceneObject>> options,
+                         int answer, std::string answeredText) {
+  Vec3 restPos{}, restScale{1, 1, 1};
+  if (SceneObject* b = board.get()) {
+    if (auto* box = b->GetComponent<BoxCollider2D>()) box->SetEnabled(false);
+    restPos = b->position();
+    restScale = b->localScale;
+    Tween::MoveTo(b, {0, -2, 0}, 1, Ease::OutExpo);
+    Tween::ScaleTo(b, {1.5f, 1.5f, 1.5f}, 1, Ease::Spring);
+  }
+  for (const Ref<SceneObject>& ref : options) {
+    SceneObject* o = ref.get();
+    if (!o) continue;
+    auto* f = o->GetComponent<FloatingObj>();
+    if (f && f->optionSelected) continue;
+    Vec3 p = o->position();
+    Tween::MoveTo(o, {p.x, p.y - 3, p.z}, 2, Ease::OutExpo);
+  }
+  if (ProgressbarScript* bar = ProgressbarScript::instance.get()) bar->IncrementProgress();
+  if (AudioObject* n = AudioObject::Instance()) n->PlayAnswer(answer);
+  if (TextMesh* q = question.get()) q->text = answeredText;
+  co_await Wait(1.5);
+  if (SceneObject* b = board.get()) {
+    Tween::MoveTo(b, restPos, 1, Ease::OutExpo);
+    Tween::ScaleTo(b, restScale, 1, Ease::Spring);
+  }
+  co_await Wait(1.2);
+  StaticArrays::ApplyQuestionSetRule();
+}
+
+Routine DestroyAfter(Ref<SceneObject> option, double seconds) {
+  co_await Wait(seconds);
+  if (SceneObject* o = option.get()) DestroyNow(o);
+}
+
+}  // namespace tt::arith

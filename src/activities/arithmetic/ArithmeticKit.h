@@ -1,0 +1,39 @@
+#pragma once
+// What the three arithmetic controllers do alike: the board wordings, reading a
+// touch, popping the right option and the counters' completion.
+#include <string>
+#include <vector>
+
+#include "platform/Object.h"
+#include "platform/Render.h"
+#include "platform/Routine.h"
+
+namespace tt::arith {
+
+// "3 + 4 =  ?" and "3 + 4 = 7".
+std::string OpenWording(int firstNo, const std::string& operation, int secondNo);
+std::string AnsweredWording(int firstNo, const std::string& operation, int secondNo, int answer);
+
+enum class Touched { Nothing, Board, Right, Wrong };
+// This frame's pointer press, cast into the scene: the board (name contains
+// "question"), an option whose label reads answerText, another labelled object,
+// or nothing. hit gets the object touched.
+Touched ReadTouch(bool touchDevice, const std::string& answerText, SceneObject** hit);
+
+// Plays the particle effect, lets it go on by itself and removes the option at once.
+void PopOption(SceneObject* option, ParticleSystem* burst);
+
+bool NarratorSpeaking();
+
+// Each option drops 3 units and rises back over 2 s, 0.2 s apart; gone ones are skipped.
+Routine DipOptionsIn(std::vector<Ref<SceneObject>> options);
+
+// After a right answer in the counters' activities: board forward, untouched
+// options sink, answer and praise, board back, then the next question.
+Routine CountersComplete(Ref<SceneObject> board, Ref<TextMesh> question, std::vector<Ref<SceneObject>> options,
+                         int answer, std::string answeredText);
+
+// A wrongly chosen option of the counters' activities goes after 3 s.
+Routine DestroyAfter(Ref<SceneObject> option, double seconds);
+
+}  // namespace tt::arith

@@ -1,0 +1,44 @@
+#pragma once
+// The drifting numbered bubble of the arithmetic activities: drifts slowly inside
+// a band of the screen, darts about for a second when chosen wrongly.
+#include "platform/Object.h"
+#include "platform/Routine.h"
+
+namespace tt {
+
+class FloatingObj : public Component {
+ public:
+  TT_COPYABLE(FloatingObj)
+  // The band, in screen pixels; measured once on start.
+  float screenX = 0;
+  float screenY = 0;
+  float leftMargin = 0;
+  float rightMargin = 0;
+  float topMargin = 0;
+  float bottomMargin = 0;
+  // Once chosen, the completion sequences leave the option where it is.
+  bool optionSelected = false;
+
+  void Start() override;
+  void LateUpdate() override;
+  void OnDestroy() override;
+
+  void MoveFast();
+  void SetAsTouched() { touched = true; }
+
+  float lowestY() const { return bottomMargin - screenY; }
+  float highestY() const { return height_ - screenY - topMargin; }
+  float leftmostX() const { return screenX - leftMargin; }
+  float rightmostX() const { return width_ - screenX - rightMargin; }
+
+ private:
+  void SetAsNotTouched() { touched = false; }
+  Routine MoveIt();
+  Routine MoveItFast();
+  bool touched = false;
+  // The screen size on start: a later resize leaves the band as it was.
+  float width_ = 0;
+  float height_ = 0;
+};
+
+}  // namespace tt
