@@ -1,23 +1,324 @@
+// The program: command line, assets, preferences, the window or the headless
+// loop, and the frame loop.
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+#include <time.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/Game.h"
+#include "narration/Data.h"
+#include "platform/Application.h"
+#include "platform/Assets.h"
+#include "platform/Audio.h"
+#include "platform/Backend.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Preferences.h"
+#include "platform/Random.h"
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/backend/sdl/SdlAudio.h"
+#include "platform/backend/sdl/SdlBackend.h"
+#include "scenes/DemoScene.h"
 
-int main(int argc, char** argv) {
-  double seconds = 3;
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kUsage =
+    "usage: tallytots [--fullscreen] [--window WxH] [--scene NAME] [--seed N] [--touch] [--headless]\n"
+    "                 [--seconds N] [--screenshot PATH] [--trace] [--bench-frames N] [--help]\n";
+
+constexpr const char* kHelp =
+    "Tally Tots: an early-maths game for children of 3 to 7.\n"
+    "\n"
+    "  --fullscreen       start full screen (F11 switches at any time)\n"
+    "  --window WxH       window size in screen points (default 1280x720)\n"
+    "  --scene NAME       start in this scene instead of the first one (\"demo\" shows the drawing)\n"
+    "  --seed N           seed the game's random numbers\n"
+    "  --touch            behave as on a touch device (the mouse acts as a finger)\n"
+    "  --headless         no window, no sound: the fixed 1/60 s clock as fast as possible\n"
+    "                     (10 seconds of game time unless --seconds says otherwise)\n"
+    "  --seconds N        quit after N seconds of game time\n"
+    "  --screenshot PATH  write the last frame as a PNG at quit (software renderer)\n"
+    "  --trace            one line on stderr per scene load, clip started or stopped and press\n"
+    "  --bench-frames N   run N frames, print the median and 99th-percentile frame time\n"
+    "  --help             this text\n"
+    "\n"
+    "Escape or closing the window quits.\n";
+
+struct Options {
+  bool fullscreen = false;
+  int width = 1280, height = 720;
+  std::string scene;
+  bool seeded = false;
+  uint64_t seed = 0;
+  bool touch = false, headless = false, trace = false, help = false;
+  double seconds = 0;  // 0: until quit
+  std::string screenshot;
+  long benchFrames = 0;
+};
+
+template <class T>
+bool ParseInt(const std::string& s, T& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+// Returns an empty string on success, else what was wrong.
+std::string Parse(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--seconds" && i + 1 < argc) seconds = std::atof(argv[++i]);
+    auto value = [&](std::string& v) {
+      if (i + 1 >= argc) return false;
+      v = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--touch") {
+      o.touch = true;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--trace") {
+      o.trace = true;
+    } else if (a == "--window") {
+      if (!value(v)) return "--window needs a size like 1280x720";
+      size_t x = v.find('x');
+      if (x == std::string::npos || !ParseInt(v.substr(0, x), o.width) || !ParseInt(v.substr(x + 1), o.height) ||
+          o.width < 64 || o.height < 64 || o.width > 16384 || o.height > 16384) {
+        return "--window needs a size like 1280x720, not '" + v + "'";
+      }
+    } else if (a == "--scene") {
+      if (!value(v) || v.empty()) return "--scene needs a scene name";
+      o.scene = v;
+    } else if (a == "--seed") {
+      if (!value(v) || !ParseInt(v, o.seed)) return "--seed needs a whole number";
+      o.seeded = true;
+    } else if (a == "--seconds") {
+      char* end = nullptr;
+      if (!value(v)) return "--seconds needs a number";
+      o.seconds = std::strtod(v.c_str(), &end);
+      if (end != v.c_str() + v.size() || !std::isfinite(o.seconds) || o.seconds <= 0) {
+        return "--seconds needs a number above 0, not '" + v + "'";
+      }
+    } else if (a == "--screenshot") {
+      if (!value(v) || v.empty()) return "--screenshot needs a file name";
+      o.screenshot = v;
+    } else if (a == "--bench-frames") {
+      if (!value(v) || !ParseInt(v, o.benchFrames) || o.benchFrames <= 0) return "--bench-frames needs a count above 0";
+    } else {
+      return "unknown option '" + a + "'";
+    }
+  }
+  if (o.headless && !o.screenshot.empty()) return "--screenshot needs a window; it cannot go with --headless";
+  return {};
+}
+
+// Installed next to the binary first, then the build's own assets.
+std::string ManifestPath() {
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    auto installed = (exe.parent_path() / ".." / "share" / "tallytots" / "assets" / "manifest.json").lexically_normal();
+    if (std::filesystem::is_regular_file(installed, ec)) return installed.string();
+  }
+#ifdef TT_ASSET_DIR
+  return std::string(TT_ASSET_DIR) + "/manifest.json";
+#else
+  return "assets/manifest.json";
+#endif
+}
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double ThreadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  size_t i = static_cast<size_t>(std::ceil(p * v.size())) - 1;
+  return v[std::min(i, v.size() - 1)];
+}
+
+struct Bench {
+  std::vector<double> wall, cpu;
+  void Add(Clock::duration d, double cpuMs) {
+    wall.push_back(Ms(d));
+    cpu.push_back(cpuMs);
+  }
+  void Print(const std::string& where) const {
+    std::printf("bench: %zu frames, %s: median %.3f ms, p99 %.3f ms (cpu median %.3f ms, p99 %.3f ms)\n",
+                wall.size(), where.c_str(), Percentile(wall, 0.5), Percentile(wall, 0.99), Percentile(cpu, 0.5),
+                Percentile(cpu, 0.99));
+  }
+};
+
+int RunHeadless(const Options& o, int start) {
+  tt::HeadlessBackend backend;
+  backend.keepDrawList = o.benchFrames > 0;  // a bench measures the draw list too
+  tt::InstallBackend(&backend);
+  tt::Engine& e = tt::Engine::Get();
+  e.Boot(start);
+  const double step = 1.0 / 60;
+  double seconds = o.seconds > 0 ? o.seconds : 10;
+  Bench bench;
+  for (long n = 0;; ++n) {
+    if (o.benchFrames > 0 ? n >= o.benchFrames : e.unscaledNow >= seconds - 1e-9) break;
+    if (tt::Application::quitRequested()) break;
+    auto t0 = Clock::now();
+    double c0 = ThreadCpuMs();
+    e.Frame(step);
+    bench.Add(Clock::now() - t0, ThreadCpuMs() - c0);
+  }
+  if (o.benchFrames > 0) bench.Print("headless");
+  e.Reset();
+  tt::InstallBackend(nullptr);
+  return 0;
+}
+
+int RunWindow(const Options& o, int start, Clock::time_point launched) {
+  tt::SdlOptions so;
+  so.width = o.width;
+  so.height = o.height;
+  so.fullscreen = o.fullscreen;
+  so.software = !o.screenshot.empty();
+  so.keepFrame = !o.screenshot.empty();
+  so.vsync = o.benchFrames == 0;  // a bench measures the frame, not the wait for the screen
+  so.mouseAsTouch = o.touch;
+  tt::SdlBackend window;
+  std::string err;
+  if (!window.Open(so, &err)) {
+    std::fprintf(stderr, "%s (without a screen: --headless, or SDL_VIDEODRIVER=offscreen)\n", err.c_str());
+    SDL_Quit();
+    return 1;
+  }
+  tt::SdlAudio audio;
+  // The sound device opens after the first frame is on screen (probing one can take
+  // a tenth of a second); until then the engine's clocks run the clips silently.
+  bool audioTried = false;
+  auto openAudio = [&audio, &audioTried] {
+    audioTried = true;
+    if (audio.Open()) tt::SetAudioOut(&audio);
+  };
+  // Sounds decode a slice at a time: the loading scene's frames first, then every frame.
+  tt::SetLoadingWork([&] {
+    if (!audio.isOpen()) return audioTried ? 1.f : 0.f;
+    return audio.DecodeSome(std::chrono::milliseconds(8));
+  });
+  if (o.benchFrames > 0) {
+    openAudio();
+    audio.DecodeAll();
+  }
+  tt::InstallBackend(&window);
+
+  tt::Engine& e = tt::Engine::Get();
+  e.Boot(start);
+  Bench bench;
+  Clock::time_point prev = Clock::now();
+  bool first = true, decoded = false;
+  for (long n = 0;; ++n) {
+    if (o.benchFrames > 0 && n >= o.benchFrames) break;
+    if (!window.Poll() || tt::Application::quitRequested()) break;
+    Clock::time_point t0 = Clock::now();
+    double dt = first || o.benchFrames > 0 ? 1.0 / 60 : std::chrono::duration<double>(t0 - prev).count();
+    prev = t0;
+    double c0 = ThreadCpuMs();
+    e.Frame(std::clamp(dt, 0.0, 0.1));  // a stall (a dragged window) is not a leap in the game
+    bench.Add(Clock::now() - t0, ThreadCpuMs() - c0);
+    if (first && window.framesDrawn() > 0) {
+      first = false;
+      tt::Trace("first frame drawn " + std::to_string(static_cast<int>(Ms(Clock::now() - launched))) +
+                " ms after start (" + window.rendererName() + ", " + std::to_string(window.drawableWidth()) + "x" +
+                std::to_string(window.drawableHeight()) + ")");
+      if (!audioTried) openAudio();
+    }
+    if (o.seconds > 0 && e.unscaledNow >= o.seconds - 1e-9) break;
+    if (audio.isOpen() && !decoded && audio.DecodeSome(std::chrono::milliseconds(2)) >= 1) {
+      decoded = true;
+      tt::Trace("sounds decoded: " + std::to_string(audio.decodedClips()) + " clips, " +
+                std::to_string(static_cast<int>(Ms(Clock::now() - launched))) + " ms after start");
+    }
+    if (o.benchFrames == 0) window.Pace();
+  }
+  if (o.benchFrames > 0) {
+    bench.Print(std::to_string(window.drawableWidth()) + "x" + std::to_string(window.drawableHeight()) + " " +
+                window.rendererName());
+  }
+  tt::Trace("frames: " + std::to_string(window.framesDrawn()) + " drawn, " + std::to_string(window.framesSkipped()) +
+            " unchanged, vsync " + (window.vsyncWorks() ? "on" : "off"));
+  int rc = 0;
+  if (!o.screenshot.empty() && !window.SaveScreenshot(o.screenshot, &err)) {
+    std::fprintf(stderr, "%s\n", err.c_str());
+    rc = 1;
+  }
+  e.Reset();
+  tt::InstallBackend(nullptr);
+  tt::SetAudioOut(nullptr);
+  tt::SetLoadingWork({});
+  audio.Close();
+  window.Close();
+  SDL_Quit();
+  return rc;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Clock::time_point launched = Clock::now();
+  Options o;
+  std::string bad = Parse(argc, argv, o);
+  if (!bad.empty()) {
+    std::fprintf(stderr, "tallytots: %s\n%s", bad.c_str(), kUsage);
+    return 2;
+  }
+  if (o.help) {
+    std::printf("%s\n%s", kUsage, kHelp);
+    return 0;
+  }
+
+  std::string manifest = ManifestPath(), err;
+  // A missing or broken asset stops here with one line; never a half-loaded game.
+  if (!tt::Assets::Load(manifest, &err) || !tt::Data::Main().LoadFromAssets(&err)) {
+    std::fprintf(stderr, "%s\n", err.c_str());
+    return 1;
   }
   tt::RegisterGameScenes();
-  tt::Log("no window yet: running the game loop headless");
-  tt::Engine& e = tt::Engine::Get();
-  e.Boot(0);
-  const double step = 1.0 / 60;
-  for (double t = 0; t < seconds; t += step) e.Frame(step);
-  e.Reset();
-  return 0;
+  bool gameHasScenes = tt::SceneManager::sceneCount() > 0;
+  tt::RegisterDemoScene();
+  int start = o.scene.empty() ? (gameHasScenes ? 0 : tt::SceneManager::BuildIndexOf("demo"))
+                              : tt::SceneManager::BuildIndexOf(o.scene);
+  if (start < 0) {
+    std::string names;
+    for (const auto& d : tt::Engine::Get().registry) names += (names.empty() ? "" : ", ") + d.name;
+    std::fprintf(stderr, "tallytots: no scene '%s' (there are: %s)\n%s", o.scene.c_str(), names.c_str(), kUsage);
+    return 2;
+  }
+  if (o.seeded) {
+    tt::Random::Seed(o.seed);
+    tt::EngineNoise::Seed(o.seed);
+  }
+  if (o.touch) tt::Application::DeclareTouchDevice();
+  if (o.trace) tt::SetTrace(true);
+  tt::Preferences::Open(tt::Preferences::DefaultFolder());
+
+  int rc = o.headless ? RunHeadless(o, start) : RunWindow(o, start, launched);
+  tt::Preferences::SaveIfDirty();
+  tt::Preferences::Close();
+  return rc;
 }

@@ -25,25 +25,20 @@ struct Loader {
     if (!out) return Fail(std::string("'") + field + "' names unknown clip '" + name + "'");
     return true;
   }
-  bool Clips(const char* field, std::vector<const AudioClip*>& out) {
+  template <class T>
+  bool List(const char* field, std::vector<const T*>& out, const T* (*lookup)(std::string_view), const char* kind) {
     if (!cat.contains(field) || !cat[field].is_array()) return Fail(std::string("missing field '") + field + "'");
     out.clear();
     for (const auto& n : cat[field]) {
-      const AudioClip* c = n.is_string() ? Assets::GetClip(n.get<std::string>()) : nullptr;
-      if (!c) return Fail(std::string("'") + field + "' names unknown clip '" + n.dump() + "'");
-      out.push_back(c);
+      const T* item = n.is_string() ? lookup(n.get<std::string>()) : nullptr;
+      if (!item) return Fail(std::string("'") + field + "' names unknown " + kind + " '" + n.dump() + "'");
+      out.push_back(item);
     }
     return true;
   }
+  bool Clips(const char* field, std::vector<const AudioClip*>& out) { return List(field, out, &Assets::GetClip, "clip"); }
   bool Sprites(const char* field, std::vector<const Sprite*>& out) {
-    if (!cat.contains(field) || !cat[field].is_array()) return Fail(std::string("missing field '") + field + "'");
-    out.clear();
-    for (const auto& n : cat[field]) {
-      const Sprite* s = n.is_string() ? Assets::GetSprite(n.get<std::string>()) : nullptr;
-      if (!s) return Fail(std::string("'") + field + "' names unknown picture '" + n.dump() + "'");
-      out.push_back(s);
-    }
-    return true;
+    return List(field, out, &Assets::GetSprite, "picture");
   }
 };
 

@@ -42,7 +42,7 @@ class SpriteMask : public Component {
 class TextBase : public Graphic {
  public:
   std::string text;
-  float fontSize = 0.6f;  // world units from baseline to cap height, roughly a line
+  float fontSize = 0.6f;  // the font's em size in world units (a line is about 1.2 of it)
   TextAlign alignment = TextAlign::Center;
   bool bold = false;
   std::string font = "andika";

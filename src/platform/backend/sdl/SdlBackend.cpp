@@ -1,0 +1,326 @@
+#include "platform/backend/sdl/SdlBackend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "platform/Assets.h"
+#include "platform/Camera.h"
+#include "platform/Log.h"
+#include "platform/backend/sdl/SdlPainter.h"
+
+namespace tt {
+
+namespace {
+
+constexpr std::chrono::nanoseconds kTick(16'666'667);
+
+bool NoScreenDriver() {
+  const char* d = SDL_GetCurrentVideoDriver();
+  return d && (std::strcmp(d, "offscreen") == 0 || std::strcmp(d, "dummy") == 0);
+}
+
+bool HasGpu() {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec)) {
+    if (e.path().filename().string().rfind("renderD", 0) == 0) return true;
+  }
+  return false;
+}
+
+// A GL renderer drawn by the CPU (Mesa's llvmpipe) costs several times the CPU
+// and memory of SDL's own software renderer for our flat 2D pictures.
+bool SoftwareGl(SDL_Renderer* r) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(r, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const char* name = getString ? reinterpret_cast<const char*>(getString(0x1F01 /* GL_RENDERER */)) : nullptr;
+  return name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") || std::strstr(name, "Software"));
+}
+
+void SetIcon(SDL_Window* w) {
+  const Sprite* icon = Assets::GetSprite("icon");
+  if (!icon || icon->file.empty()) return;
+  SDL_Surface* s = IMG_Load(icon->file.c_str());
+  if (!s) {
+    Log("cannot read picture " + icon->file + ": " + IMG_GetError());
+    return;
+  }
+  SDL_SetWindowIcon(w, s);
+  SDL_FreeSurface(s);
+}
+
+}  // namespace
+
+SdlBackend::SdlBackend() = default;
+SdlBackend::~SdlBackend() { Close(); }
+
+bool SdlBackend::Open(const SdlOptions& o, std::string* error) {
+  std::string dummy;
+  if (!error) error = &dummy;
+  Close();
+  options_ = o;
+  // A touch must not also arrive as an emulated mouse click.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    *error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  sdlVideo_ = true;
+  // A renderer the user asked for (SDL_RENDER_DRIVER) is left alone.
+  bool userChoice = SDL_getenv("SDL_RENDER_DRIVER") != nullptr;
+  bool software = o.software || NoScreenDriver() || (!userChoice && !HasGpu());
+  if (software) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // The window's own framebuffer: no GL library is loaded just to show a surface.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
+
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow("Tally Tots", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, o.width),
+                             std::max(1, o.height), flags);
+  if (!window_) {
+    *error = std::string("cannot open a window: ") + SDL_GetError();
+    Close();
+    return false;
+  }
+  Uint32 rflags = o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+  renderer_ = SDL_CreateRenderer(window_, -1, rflags);
+  if (renderer_ && !software && !userChoice && SoftwareGl(renderer_)) {
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+  }
+  if (!renderer_) {
+    // Whatever the driver, the software renderer always works.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, rflags);
+  }
+  if (!renderer_) {
+    *error = std::string("cannot draw into the window: ") + SDL_GetError();
+    Close();
+    return false;
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer_, &info);
+  rendererName_ = info.name ? info.name : "?";
+  // The software renderer's present never waits for the screen, whatever it claims.
+  vsync_ = o.vsync && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && rendererName_ != "software";
+  vsyncBroken_ = false;
+  quickPresents_ = 0;
+  SDL_DisplayMode mode{};
+  int hz = SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 ? mode.refresh_rate : 0;
+  refresh_ = std::chrono::nanoseconds(1'000'000'000 / (hz > 0 ? hz : 60));
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SetIcon(window_);
+  painter_ = std::make_unique<SdlPainter>(renderer_);
+  UpdateSize();
+  quit_ = false;
+  dirty_ = true;
+  return true;
+}
+
+void SdlBackend::Close() {
+  painter_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  renderer_ = nullptr;
+  if (window_) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  if (sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  sdlVideo_ = false;
+  queue_.clear();
+}
+
+void SdlBackend::UpdateSize() {
+  if (!window_) return;
+  SDL_GetWindowSize(window_, &winW_, &winH_);
+  if (renderer_ && SDL_GetRendererOutputSize(renderer_, &drawW_, &drawH_) == 0 && drawW_ > 0 && drawH_ > 0) {
+  } else {
+    drawW_ = winW_;
+    drawH_ = winH_;
+  }
+  winW_ = std::max(1, winW_);
+  winH_ = std::max(1, winH_);
+  Screen::SetSize(drawW_, drawH_);
+  dirty_ = true;
+}
+
+Vec2 SdlBackend::MouseToPixels(int x, int y) const {
+  // Mouse events come in window points; the engine wants drawable pixels from the bottom.
+  float fx = (x + 0.5f) * drawW_ / winW_, fy = (y + 0.5f) * drawH_ / winH_;
+  return {fx, drawH_ - fy};
+}
+
+void SdlBackend::Queue(PointerEvent e) {
+  // Only the last of a run of moves matters to a frame.
+  bool move = e.type == PointerEvent::Type::MouseMove || e.type == PointerEvent::Type::TouchMove;
+  if (move && !queue_.empty() && queue_.back().type == e.type && queue_.back().finger == e.finger) {
+    queue_.back() = e;
+    return;
+  }
+  queue_.push_back(e);
+}
+
+void SdlBackend::Handle(const SDL_Event& e) {
+  using T = PointerEvent::Type;
+  switch (e.type) {
+    case SDL_QUIT:
+      quit_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
+        UpdateSize();
+      } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                 e.window.event == SDL_WINDOWEVENT_SHOWN) {
+        dirty_ = true;
+      } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+        quit_ = true;
+      }
+      break;
+    case SDL_KEYDOWN:
+      if (e.key.keysym.sym == SDLK_ESCAPE) quit_ = true;
+      if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) ToggleFullscreen();
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      bool down = e.type == SDL_MOUSEBUTTONDOWN;
+      mouseHeld_ = down;
+      Vec2 p = MouseToPixels(e.button.x, e.button.y);
+      if (options_.mouseAsTouch) {
+        Queue({down ? T::TouchDown : T::TouchUp, 0, p});
+      } else {
+        Queue({down ? T::MouseDown : T::MouseUp, 0, p});
+      }
+      break;
+    }
+    case SDL_MOUSEMOTION: {
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+      Vec2 p = MouseToPixels(e.motion.x, e.motion.y);
+      if (options_.mouseAsTouch) {
+        if (mouseHeld_) Queue({T::TouchMove, 0, p});
+      } else {
+        Queue({T::MouseMove, 0, p});
+      }
+      break;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      T type = e.type == SDL_FINGERDOWN ? T::TouchDown : e.type == SDL_FINGERUP ? T::TouchUp : T::TouchMove;
+      // Finger ids are 64-bit; the low bits tell fingers apart, offset from the mouse's 0.
+      int finger = 1 + static_cast<int>(static_cast<uint64_t>(e.tfinger.fingerId) & 0xFFFF);
+      Queue({type, finger, {e.tfinger.x * drawW_, (1 - e.tfinger.y) * drawH_}});
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+bool SdlBackend::Poll() {
+  if (!window_) return false;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) Handle(e);
+  return !quit_;
+}
+
+void SdlBackend::TakeEvents(std::vector<PointerEvent>& out) {
+  out.insert(out.end(), queue_.begin(), queue_.end());
+  queue_.clear();
+}
+
+void SdlBackend::ToggleFullscreen() {
+  if (!window_) return;
+  bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  UpdateSize();
+}
+
+void SdlBackend::Present(const DrawList& list) {
+  waitedInPresent_ = false;
+  if (!renderer_) return;
+  // The output size can change without an event (a display change); it is cheap to ask.
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && (w != drawW_ || h != drawH_) && w > 0 && h > 0) {
+    UpdateSize();
+  }
+  SdlView view = CurrentView(drawW_, drawH_);
+  Camera* cam = Camera::main();
+  Color bg = cam ? cam->backgroundColor : Color{0, 0, 0, 1};
+  uint64_t hash = HashFrame(list, view, bg);
+  if (!dirty_ && hash == lastHash_) {
+    ++skipped_;
+    return;
+  }
+  lastHash_ = hash;
+  dirty_ = false;
+  painter_->Draw(list, view, bg);
+  if (options_.keepFrame) {
+    frameW_ = drawW_;
+    frameH_ = drawH_;
+    frame_.resize(static_cast<size_t>(frameW_) * frameH_ * 4);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, frame_.data(), frameW_ * 4) != 0) {
+      Log(std::string("cannot read the frame back: ") + SDL_GetError());
+      frame_.clear();
+      frameW_ = frameH_ = 0;
+    }
+  }
+  SDL_RenderPresent(renderer_);
+  ++drawn_;
+  waitedInPresent_ = vsync_ && !vsyncBroken_;
+}
+
+void SdlBackend::Pace() {
+  auto now = std::chrono::steady_clock::now();
+  if (waitedInPresent_) {
+    // Frames that come faster than the screen refreshes mean vsync is only a promise
+    // (virtual screens, some drivers): from then on we pace ourselves.
+    if (now - frameStart_ < refresh_ * 3 / 4) {
+      if (++quickPresents_ >= 30) vsyncBroken_ = true;
+    } else {
+      quickPresents_ = 0;
+    }
+  }
+  if (waitedInPresent_ && !vsyncBroken_) {
+    nextTick_ = now + kTick;
+  } else {
+    // Behind by more than a tick: start afresh rather than rush to catch up.
+    if (nextTick_ + kTick < now) nextTick_ = now;
+    if (nextTick_ > now) std::this_thread::sleep_until(nextTick_);
+    nextTick_ += kTick;
+  }
+  waitedInPresent_ = false;
+  frameStart_ = std::chrono::steady_clock::now();
+}
+
+bool SdlBackend::SaveScreenshot(const std::string& path, std::string* error) const {
+  std::string dummy;
+  if (!error) error = &dummy;
+  if (frame_.empty()) {
+    *error = "no frame was drawn for the screenshot " + path;
+    return false;
+  }
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(frame_.data()), frameW_, frameH_, 32,
+                                                      frameW_ * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!s) {
+    *error = "cannot write the screenshot " + path + ": " + SDL_GetError();
+    return false;
+  }
+  int rc = IMG_SavePNG(s, path.c_str());
+  SDL_FreeSurface(s);
+  if (rc != 0) {
+    *error = "cannot write the screenshot " + path + ": " + IMG_GetError();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tt

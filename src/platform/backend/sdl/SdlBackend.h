@@ -1,0 +1,101 @@
+#pragma once
+// The desktop backend: an SDL window, its renderer, mouse and touch input,
+// frame pacing and screenshots. Sound lives in SdlAudio.
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Backend.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+union SDL_Event;
+
+namespace tt {
+
+class SdlPainter;
+
+struct SdlOptions {
+  int width = 1280, height = 720;  // window size in screen points
+  bool fullscreen = false;
+  bool vsync = true;
+  // The software renderer: its pixels are the same on every machine. Taken
+  // anyway when the video driver has no screen (offscreen, dummy).
+  bool software = false;
+  // Reads every drawn frame back, for SaveScreenshot and lastFrame.
+  bool keepFrame = false;
+  // Sends the left mouse button as finger 0 (a declared touch device reads touches only).
+  bool mouseAsTouch = false;
+};
+
+class SdlBackend : public Backend {
+ public:
+  SdlBackend();
+  ~SdlBackend() override;
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
+
+  // Opens the window and renderer; on failure sets error to one line.
+  bool Open(const SdlOptions& options, std::string* error);
+  void Close();
+
+  // Handles every waiting SDL event; false once the window is closed or Escape pressed.
+  bool Poll();
+  // Lets a caller that reads SDL events itself (tests) hand them over.
+  void Handle(const SDL_Event& e);
+
+  void TakeEvents(std::vector<PointerEvent>& out) override;
+  bool wantsDrawList() const override { return true; }
+  void Present(const DrawList& list) override;
+
+  // Sleeps until the next 1/60 s tick unless vsync already waited in Present.
+  void Pace();
+  void ToggleFullscreen();
+
+  bool SaveScreenshot(const std::string& path, std::string* error) const;
+  // The last drawn frame, RGBA, top row first (empty unless keepFrame).
+  const std::vector<uint8_t>& lastFrame() const { return frame_; }
+  int frameWidth() const { return frameW_; }
+  int frameHeight() const { return frameH_; }
+
+  int drawableWidth() const { return drawW_; }
+  int drawableHeight() const { return drawH_; }
+  const std::string& rendererName() const { return rendererName_; }
+  bool vsyncWorks() const { return vsync_ && !vsyncBroken_; }
+  uint64_t framesDrawn() const { return drawn_; }
+  uint64_t framesSkipped() const { return skipped_; }
+  bool quitRequested() const { return quit_; }
+  const SdlPainter* painter() const { return painter_.get(); }
+  SDL_Window* window() const { return window_; }
+  SDL_Renderer* renderer() const { return renderer_; }
+
+ private:
+  void UpdateSize();
+  Vec2 MouseToPixels(int x, int y) const;
+  void Queue(PointerEvent e);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<SdlPainter> painter_;
+  SdlOptions options_;
+  std::string rendererName_;
+  std::vector<PointerEvent> queue_;
+  std::vector<uint8_t> frame_;
+  int frameW_ = 0, frameH_ = 0;
+  int winW_ = 1, winH_ = 1, drawW_ = 1, drawH_ = 1;
+  uint64_t lastHash_ = 0;
+  bool dirty_ = true;  // the next frame is drawn even if its list did not change
+  bool vsync_ = false, vsyncBroken_ = false;
+  bool waitedInPresent_ = false;
+  int quickPresents_ = 0;
+  bool mouseHeld_ = false;
+  bool quit_ = false;
+  uint64_t drawn_ = 0, skipped_ = 0;
+  std::chrono::steady_clock::time_point frameStart_{}, nextTick_{};
+  std::chrono::nanoseconds refresh_{16'666'667};
+  bool sdlVideo_ = false;
+};
+
+}  // namespace tt

@@ -1,0 +1,468 @@
+#include "platform/backend/sdl/SdlPainter.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/Camera.h"
+#include "platform/Log.h"
+
+namespace tt {
+
+namespace {
+
+// Marks a sprite whose picture could not be read, so it is tried (and logged) once.
+char failedMark;
+
+// Bounds of the text cache: enough for every label of a scene at several sizes.
+constexpr size_t kMaxTexts = 384;
+constexpr size_t kMaxTextBytes = 24u << 20;
+constexpr size_t kMaxFonts = 24;
+constexpr size_t kMaxScaledBytes = 32u << 20;
+
+uint8_t To8(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.f)); }
+
+// Rasterised sizes step by 4 px above 48 px, so a size tween re-rasterises a
+// handful of times, not every frame; the texture is scaled the rest of the way.
+int QuantizePx(float px) {
+  if (px <= 48) return std::max(1, static_cast<int>(std::lround(px)));
+  return std::min(1024, static_cast<int>(std::lround(px / 4)) * 4);
+}
+
+struct Hasher {
+  uint64_t h = 0x243F6A8885A308D3ull;
+  void Add(uint64_t v) {
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    h *= 0xBF58476D1CE4E5B9ull;
+  }
+  void Add(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    Add(static_cast<uint64_t>(u));
+  }
+  void Add(const void* p) { Add(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p))); }
+  void Add(const Rect& r) {
+    Add(r.x);
+    Add(r.y);
+    Add(r.w);
+    Add(r.h);
+  }
+  void Add(const Color& c) {
+    Add(c.r);
+    Add(c.g);
+    Add(c.b);
+    Add(c.a);
+  }
+};
+
+}  // namespace
+
+SdlView CurrentView(int w, int h) {
+  SdlView v;
+  v.width = std::max(1, w);
+  v.height = std::max(1, h);
+  float ortho = 5;
+  if (Camera* c = Camera::main()) {
+    if (c->orthographicSize > 0) ortho = c->orthographicSize;
+    Vec3 p = c->gameObject()->position();
+    v.centre = {p.x, p.y};
+  }
+  v.ppu = static_cast<float>(v.height) / (2 * ortho);
+  return v;
+}
+
+uint64_t HashFrame(const DrawList& list, const SdlView& v, Color background) {
+  Hasher h;
+  h.Add(static_cast<uint64_t>(v.width) << 32 | static_cast<uint32_t>(v.height));
+  h.Add(v.centre.x);
+  h.Add(v.centre.y);
+  h.Add(v.ppu);
+  h.Add(background);
+  for (const DrawItem& it : list.items) {
+    h.Add(static_cast<uint64_t>(it.kind) | uint64_t(it.flipX) << 8 | uint64_t(it.clip) << 9 | uint64_t(it.ui) << 10);
+    h.Add(it.sprite);
+    h.Add(it.position.x);
+    h.Add(it.position.y);
+    h.Add(it.rotation);
+    h.Add(it.size.x);
+    h.Add(it.size.y);
+    h.Add(it.color);
+    h.Add(it.fillAmount);
+    if (it.clip) h.Add(it.clipRect);
+    h.Add(it.screenRect);
+    h.Add(it.wrapWidth);
+    if (const TextBase* t = it.text) {
+      h.Add(static_cast<uint64_t>(std::hash<std::string>()(t->text)));
+      h.Add(static_cast<uint64_t>(std::hash<std::string>()(t->font)));
+      h.Add(t->fontSize);
+      h.Add(static_cast<uint64_t>(t->alignment) | uint64_t(t->bold) << 4);
+    }
+  }
+  return h.h;
+}
+
+SdlPainter::SdlPainter(SDL_Renderer* r) : r_(r) {
+  SDL_RendererInfo info{};
+  software_ = SDL_GetRendererInfo(r, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0;
+  if (!TTF_WasInit()) {
+    if (TTF_Init() == 0) {
+      ttfOpen_ = true;
+    } else {
+      Log(std::string("cannot start the font renderer: ") + TTF_GetError());
+    }
+  }
+}
+
+SdlPainter::~SdlPainter() {
+  // Destroyed from our own list: the sprites may already be gone.
+  for (auto& p : pictures_) {
+    SDL_DestroyTexture(p->texture);
+    if (p->pixels) SDL_FreeSurface(p->pixels);
+  }
+  for (auto& e : scaled_) SDL_DestroyTexture(e.texture);
+  for (const auto& s : Assets::sprites()) {
+    if (std::find(loaded_.begin(), loaded_.end(), s.get()) != loaded_.end()) s->backendData = nullptr;
+  }
+  for (auto& t : texts_) SDL_DestroyTexture(t.texture);
+  for (auto& [k, f] : fonts_) TTF_CloseFont(f);
+  if (ttfOpen_) TTF_Quit();
+}
+
+const SdlPainter::Picture* SdlPainter::PictureOf(const Sprite* s) {
+  if (!s || s->file.empty()) return nullptr;
+  if (s->backendData == &failedMark) return nullptr;
+  if (s->backendData) return static_cast<const Picture*>(s->backendData);
+  SDL_Surface* loaded = IMG_Load(s->file.c_str());
+  SDL_Surface* px = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+  if (loaded) SDL_FreeSurface(loaded);
+  SDL_Texture* t = px ? SDL_CreateTextureFromSurface(r_, px) : nullptr;
+  loaded_.push_back(s);
+  if (!t) {
+    Log("cannot read picture " + s->file + ": " + IMG_GetError());
+    if (px) SDL_FreeSurface(px);
+    s->backendData = &failedMark;
+    return nullptr;
+  }
+  auto p = std::make_unique<Picture>();
+  p->texture = t;
+  p->w = px->w;
+  p->h = px->h;
+  p->opaque = true;
+  for (int y = 0; y < px->h && p->opaque; ++y) {
+    const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(px->pixels) + y * px->pitch);
+    for (int x = 0; x < px->w; ++x) {
+      if ((row[x] >> 24) != 0xFF) {
+        p->opaque = false;
+        break;
+      }
+    }
+  }
+  if (software_) {
+    p->pixels = px;
+  } else {
+    SDL_FreeSurface(px);
+  }
+  s->backendData = p.get();
+  pictures_.push_back(std::move(p));
+  return pictures_.back().get();
+}
+
+// The software renderer filters while scaling slowly; a copy at the drawn size,
+// made once, is then a plain copy every frame.
+SDL_Texture* SdlPainter::Scaled(const Picture& p, int srcW, int w, int h) {
+  for (auto it = scaled_.begin(); it != scaled_.end(); ++it) {
+    if (it->from == &p && it->srcW == srcW && it->w == w && it->h == h) {
+      scaled_.splice(scaled_.begin(), scaled_, it);
+      return it->texture;
+    }
+  }
+  size_t bytes = static_cast<size_t>(w) * h * 4;
+  if (!p.pixels || bytes > kMaxScaledBytes / 2) return nullptr;
+  SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!dst) return nullptr;
+  SDL_Rect src{0, 0, srcW, p.h};
+  SDL_Texture* t = nullptr;
+  if (SDL_SoftStretchLinear(p.pixels, &src, dst, nullptr) == 0) t = SDL_CreateTextureFromSurface(r_, dst);
+  SDL_FreeSurface(dst);
+  if (!t) return nullptr;
+  scaled_.push_front({&p, srcW, w, h, t});
+  scaledBytes_ += bytes;
+  while (scaled_.size() > 1 && scaledBytes_ > kMaxScaledBytes) {
+    scaledBytes_ -= static_cast<size_t>(scaled_.back().w) * scaled_.back().h * 4;
+    SDL_DestroyTexture(scaled_.back().texture);
+    scaled_.pop_back();
+  }
+  return t;
+}
+
+void SdlPainter::SetClip(const DrawItem& it, const SdlView& v) {
+  if (!it.clip) {
+    if (clipOn_) SDL_RenderSetClipRect(r_, nullptr);
+    clipOn_ = false;
+    return;
+  }
+  float x0, x1, y0, y1;  // SDL pixels, y down
+  if (it.kind == DrawItem::Kind::Overlay) {
+    x0 = it.clipRect.x;
+    x1 = it.clipRect.x + it.clipRect.w;
+    y0 = v.height - (it.clipRect.y + it.clipRect.h);
+    y1 = v.height - it.clipRect.y;
+  } else {
+    x0 = (it.clipRect.x - v.centre.x) * v.ppu + v.width * 0.5f;
+    x1 = (it.clipRect.x + it.clipRect.w - v.centre.x) * v.ppu + v.width * 0.5f;
+    y0 = v.height * 0.5f - (it.clipRect.y + it.clipRect.h - v.centre.y) * v.ppu;
+    y1 = v.height * 0.5f - (it.clipRect.y - v.centre.y) * v.ppu;
+  }
+  SDL_Rect r{static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)), 0, 0};
+  r.w = static_cast<int>(std::lround(x1)) - r.x;
+  r.h = static_cast<int>(std::lround(y1)) - r.y;
+  SDL_RenderSetClipRect(r_, &r);
+  clipOn_ = true;
+}
+
+// Whether the first item is an opaque picture over the whole screen (a background),
+// so clearing the screen first would be wasted.
+bool SdlPainter::CoversScreen(const DrawList& list, const SdlView& v) {
+  if (list.items.empty()) return false;
+  const DrawItem& it = list.items.front();
+  if (it.kind != DrawItem::Kind::Sprite || it.clip || it.rotation != 0 || it.fillAmount < 1 || it.color.a < 1) {
+    return false;
+  }
+  const Picture* pic = PictureOf(it.sprite);
+  if (!pic || !pic->opaque) return false;
+  Vec2 pivot = it.ui ? Vec2{0.5f, 0.5f} : it.sprite->pivot;
+  float w = std::fabs(it.size.x) * v.ppu, h = std::fabs(it.size.y) * v.ppu;
+  float left = (it.position.x - v.centre.x) * v.ppu + v.width * 0.5f - pivot.x * w;
+  float top = v.height * 0.5f - (it.position.y - v.centre.y) * v.ppu - (1 - pivot.y) * h;
+  return left <= 0 && top <= 0 && left + w >= v.width && top + h >= v.height;
+}
+
+void SdlPainter::Draw(const DrawList& list, const SdlView& v, Color bg) {
+  SDL_RenderSetClipRect(r_, nullptr);
+  clipOn_ = false;
+  if (!CoversScreen(list, v)) {
+    SDL_SetRenderDrawColor(r_, To8(bg.r), To8(bg.g), To8(bg.b), 255);
+    SDL_RenderClear(r_);
+  }
+  for (const DrawItem& it : list.items) {
+    if (it.clip && (it.clipRect.w <= 0 || it.clipRect.h <= 0)) continue;
+    SetClip(it, v);
+    switch (it.kind) {
+      case DrawItem::Kind::Sprite:
+        DrawSprite(it, v);
+        break;
+      case DrawItem::Kind::Text:
+        DrawText(it, v);
+        break;
+      case DrawItem::Kind::Overlay:
+        DrawOverlay(it, v);
+        break;
+    }
+  }
+  if (clipOn_) SDL_RenderSetClipRect(r_, nullptr);
+  clipOn_ = false;
+}
+
+void SdlPainter::DrawSprite(const DrawItem& it, const SdlView& v) {
+  const Picture* pic = PictureOf(it.sprite);
+  if (!pic) return;
+  float w = std::fabs(it.size.x) * v.ppu, h = std::fabs(it.size.y) * v.ppu;
+  float fill = Clamp01(it.fillAmount);
+  if (w * fill < 0.01f || h < 0.01f) return;
+  bool flipH = it.flipX != (it.size.x < 0), flipV = it.size.y < 0;
+  Vec2 pivot = it.ui ? Vec2{0.5f, 0.5f} : it.sprite->pivot;
+  float px = (flipH ? 1 - pivot.x : pivot.x) * w, py = (flipV ? pivot.y : 1 - pivot.y) * h;
+  float sx = (it.position.x - v.centre.x) * v.ppu + v.width * 0.5f;
+  float sy = v.height * 0.5f - (it.position.y - v.centre.y) * v.ppu;
+  SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(pic->w * fill))), pic->h};
+  SDL_FRect dst{sx - px, sy - py, w * fill, h};
+  SDL_Texture* tex = pic->texture;
+  int flip = (flipH ? SDL_FLIP_HORIZONTAL : 0) | (flipV ? SDL_FLIP_VERTICAL : 0);
+  bool turned = std::fmod(it.rotation, 360.f) != 0;
+  if (software_ && flip == 0) {
+    SDL_Rect whole{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)),
+                   static_cast<int>(std::lround(dst.w)), static_cast<int>(std::lround(dst.h))};
+    if (whole.w <= 0 || whole.h <= 0) return;
+    if (whole.w != src.w || whole.h != src.h) {
+      if (SDL_Texture* s = Scaled(*pic, src.w, whole.w, whole.h)) {
+        tex = s;
+        src = {0, 0, whole.w, whole.h};
+      }
+    }
+    // Turned pictures keep their fractional place; the rotation resamples anyway.
+    if (!turned) {
+      dst = {static_cast<float>(whole.x), static_cast<float>(whole.y), static_cast<float>(whole.w),
+             static_cast<float>(whole.h)};
+    }
+  }
+  SDL_SetTextureColorMod(tex, To8(it.color.r), To8(it.color.g), To8(it.color.b));
+  SDL_SetTextureAlphaMod(tex, To8(it.color.a));
+  // Opaque pictures at full alpha need no blending (the background: a plain copy).
+  SDL_SetTextureBlendMode(tex, pic->opaque && it.color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  if (!turned && flip == 0) {
+    SDL_RenderCopyF(r_, tex, &src, &dst);
+  } else {
+    // World angles turn counter-clockwise; SDL's y points down, so it turns clockwise.
+    SDL_FPoint centre{px, py};
+    SDL_RenderCopyExF(r_, tex, &src, &dst, -it.rotation, &centre, static_cast<SDL_RendererFlip>(flip));
+  }
+}
+
+void SdlPainter::DrawOverlay(const DrawItem& it, const SdlView& v) {
+  const Picture* pic = PictureOf(it.sprite);
+  if (!pic) return;
+  SDL_Texture* tex = pic->texture;
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  const Rect& r = it.screenRect;
+  SDL_FRect dst{r.x, v.height - (r.y + r.h), r.w, r.h};
+  SDL_SetTextureColorMod(tex, To8(it.color.r), To8(it.color.g), To8(it.color.b));
+  SDL_SetTextureAlphaMod(tex, To8(it.color.a));
+  SDL_RenderCopyF(r_, tex, nullptr, &dst);
+}
+
+TTF_Font* SdlPainter::FontFor(const std::string& file, int px) {
+  FontKey key{file, px};
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  if (!ttfOpen_ && !TTF_WasInit()) return nullptr;
+  if (badFonts_.count(file)) return nullptr;
+  // Fonts are cheap to reopen and the text textures outlive them.
+  if (fonts_.size() >= kMaxFonts) {
+    for (auto& [k, f] : fonts_) TTF_CloseFont(f);
+    fonts_.clear();
+  }
+  TTF_Font* f = TTF_OpenFont(file.c_str(), px);
+  if (!f) {
+    Log("cannot read font " + file + ": " + TTF_GetError());
+    badFonts_.insert(file);
+    return nullptr;
+  }
+  TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  fonts_.emplace(key, f);
+  return f;
+}
+
+float SdlPainter::CapRatio(const std::string& file) {
+  if (auto it = capRatio_.find(file); it != capRatio_.end()) return it->second;
+  float ratio = 0.7f;
+  constexpr int kProbe = 200;
+  if (TTF_Font* f = FontFor(file, kProbe)) {
+    int minx, maxx, miny, maxy, adv;
+    if (TTF_GlyphMetrics32(f, 'H', &minx, &maxx, &miny, &maxy, &adv) == 0 && maxy > 0) {
+      ratio = static_cast<float>(maxy) / kProbe;
+    }
+  }
+  capRatio_[file] = ratio;
+  return ratio;
+}
+
+const SdlPainter::TextEntry* SdlPainter::TextFor(const TextBase& t, const std::string& file, int px, int wrapPx) {
+  bool fakeBold = t.bold && t.font.find("bold") == std::string::npos && file.find("Bold") == std::string::npos;
+  std::string key = file;
+  key += '\x1f';
+  key += std::to_string(px);
+  key += '\x1f';
+  key += std::to_string(wrapPx);
+  key += static_cast<char>('0' + static_cast<int>(t.alignment));
+  key += fakeBold ? 'b' : 'r';
+  key += '\x1f';
+  key += t.text;
+  if (auto it = textIndex_.find(key); it != textIndex_.end()) {
+    texts_.splice(texts_.begin(), texts_, it->second);
+    return &*it->second;
+  }
+  TTF_Font* f = FontFor(file, px);
+  if (!f) return nullptr;
+  TTF_SetFontStyle(f, fakeBold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+  SDL_Color white{255, 255, 255, 255};
+  bool wrapped = wrapPx > 0 || t.text.find('\n') != std::string::npos;
+  SDL_Surface* s = nullptr;
+  if (wrapped) {
+    int align = t.alignment == TextAlign::Left ? TTF_WRAPPED_ALIGN_LEFT
+                : t.alignment == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                  : TTF_WRAPPED_ALIGN_CENTER;
+    TTF_SetFontWrappedAlign(f, align);
+    s = TTF_RenderUTF8_Blended_Wrapped(f, t.text.c_str(), white, static_cast<Uint32>(std::max(0, wrapPx)));
+  } else {
+    s = TTF_RenderUTF8_Blended(f, t.text.c_str(), white);
+  }
+  TTF_SetFontStyle(f, TTF_STYLE_NORMAL);
+  if (!s) return nullptr;
+  TextEntry e;
+  e.key = key;
+  e.w = s->w;
+  e.h = s->h;
+  e.ascent = static_cast<float>(TTF_FontAscent(f));
+  e.lineSkip = static_cast<float>(TTF_FontLineSkip(f));
+  e.capHeight = CapRatio(file) * px;
+  int fh = TTF_FontHeight(f);
+  e.lines = wrapped && e.lineSkip > 0 ? 1 + std::max(0, static_cast<int>(std::lround((s->h - fh) / e.lineSkip))) : 1;
+  e.texture = SDL_CreateTextureFromSurface(r_, s);
+  SDL_FreeSurface(s);
+  if (!e.texture) return nullptr;
+  SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+  e.bytes = static_cast<size_t>(e.w) * e.h * 4;
+  ++rasterised_;
+  textBytes_ += e.bytes;
+  texts_.push_front(std::move(e));
+  textIndex_[texts_.front().key] = texts_.begin();
+  while (texts_.size() > 1 && (texts_.size() > kMaxTexts || textBytes_ > kMaxTextBytes)) {
+    TextEntry& old = texts_.back();
+    textBytes_ -= old.bytes;
+    SDL_DestroyTexture(old.texture);
+    textIndex_.erase(old.key);
+    texts_.pop_back();
+  }
+  return &texts_.front();
+}
+
+void SdlPainter::DrawText(const DrawItem& it, const SdlView& v) {
+  const TextBase& t = *it.text;
+  const Font* font = nullptr;
+  if (t.bold && t.font.find("bold") == std::string::npos) font = Assets::GetFont(t.font + "_bold");
+  if (!font) font = Assets::GetFont(t.font);
+  if (!font) font = Assets::GetFont(t.bold ? "andika_bold" : "andika");
+  if (!font) {
+    if (badFonts_.insert("?" + t.font).second) Log("no font '" + t.font + "' in the assets");
+    return;
+  }
+  float scaleX = std::fabs(it.size.x), scaleY = std::fabs(it.size.y);
+  // fontSize is the font's em in world units (a line is about 1.2 of it), which is
+  // what the scenes' layouts are made for.
+  float emPx = t.fontSize * scaleY * v.ppu;
+  if (!(emPx >= 1)) return;
+  int q = QuantizePx(emPx);
+  float k = emPx / q;
+  // Within a few percent the texture is drawn pixel for pixel: crisp, and no one sees the difference.
+  if (std::fabs(k - 1) <= 0.045f) k = 1;
+  int wrapPx = it.wrapWidth > 0 ? std::max(1, static_cast<int>(std::lround(it.wrapWidth * v.ppu / k))) : 0;
+  const TextEntry* e = TextFor(t, font->file, q, wrapPx);
+  if (!e) return;
+  float dw = e->w * k * (scaleY > 0 ? scaleX / scaleY : 1), dh = e->h * k;
+  float sx = (it.position.x - v.centre.x) * v.ppu + v.width * 0.5f;
+  float sy = v.height * 0.5f - (it.position.y - v.centre.y) * v.ppu;
+  float left = t.alignment == TextAlign::Left ? sx : t.alignment == TextAlign::Right ? sx - dw : sx - dw * 0.5f;
+  // The middle of the capitals sits on the position (the middle line for several lines).
+  float top = sy - (e->ascent - e->capHeight * 0.5f + (e->lines - 1) * e->lineSkip * 0.5f) * k;
+  SDL_FRect dst{left, top, dw, dh};
+  SDL_SetTextureColorMod(e->texture, To8(it.color.r), To8(it.color.g), To8(it.color.b));
+  SDL_SetTextureAlphaMod(e->texture, To8(it.color.a));
+  bool flipH = it.size.x < 0, flipV = it.size.y < 0;
+  if (it.rotation == 0 && !flipH && !flipV) {
+    // Whole pixels keep unscaled text crisp.
+    if (k == 1) {
+      dst.x = std::round(dst.x);
+      dst.y = std::round(dst.y);
+    }
+    SDL_RenderCopyF(r_, e->texture, nullptr, &dst);
+  } else {
+    SDL_FPoint centre{sx - left, sy - top};
+    int flip = (flipH ? SDL_FLIP_HORIZONTAL : 0) | (flipV ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyExF(r_, e->texture, nullptr, &dst, -it.rotation, &centre, static_cast<SDL_RendererFlip>(flip));
+  }
+}
+
+}  // namespace tt

@@ -1,0 +1,337 @@
+// The desktop backend on the offscreen video driver and the software renderer,
+// whose pixels are the same on every machine; sound without a sound device; and
+// the program's command line.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/Audio.h"
+#include "platform/Backend.h"
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/backend/sdl/SdlAudio.h"
+#include "platform/backend/sdl/SdlBackend.h"
+#include "platform/backend/sdl/SdlPainter.h"
+#include "scenes/DemoScene.h"
+#include "support/EngineFixture.h"
+
+namespace tt::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Rgb {
+  int r, g, b;
+};
+
+fs::path TempDir(const char* name) {
+  fs::path d = fs::temp_directory_path() / (std::string("tt-sdl-") + name + "-" + std::to_string(getpid()));
+  fs::create_directories(d);
+  return d;
+}
+
+// The build's manifest with absolute file names, plus a solid magenta 16x16 picture
+// and a file that is no picture at all.
+std::string ManifestWithSolidSprite(const fs::path& dir) {
+  fs::path root = TT_ASSET_DIR;
+  std::ifstream in(root / "manifest.json");
+  nlohmann::json m = nlohmann::json::parse(in);
+  for (const char* group : {"sprites", "clips", "fonts"}) {
+    for (auto& [name, e] : m[group].items()) e["file"] = (root / e["file"].get<std::string>()).string();
+  }
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 0, 255, 255));
+  IMG_SavePNG(s, (dir / "solid.png").c_str());
+  SDL_FreeSurface(s);
+  m["sprites"]["test_solid"] = {{"file", (dir / "solid.png").string()}, {"w", 16}, {"h", 16}, {"ppu", 16}};
+  std::ofstream(dir / "broken.png") << "not a picture";
+  m["sprites"]["test_broken"] = {{"file", (dir / "broken.png").string()}, {"w", 16}, {"h", 16}, {"ppu", 16}};
+  std::ofstream(dir / "manifest.json") << m.dump();
+  return (dir / "manifest.json").string();
+}
+
+class SdlBackendTest : public EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+  void TearDown() override {
+    InstallBackend(nullptr);
+    SetAudioOut(nullptr);
+    EngineFixture::TearDown();
+    Assets::Clear();
+    SDL_Quit();
+  }
+};
+
+TEST_F(SdlBackendTest, DemoFrameHasItsPicturesWhereTheCameraPutsThem) {
+  fs::path dir = TempDir("frame");
+  std::string err;
+  ASSERT_TRUE(Assets::Load(ManifestWithSolidSprite(dir), &err)) << err;
+  RegisterDemoScene();
+  SdlBackend window;
+  SdlOptions o;
+  o.width = 640;
+  o.height = 360;
+  o.software = true;
+  o.keepFrame = true;
+  o.vsync = false;
+  ASSERT_TRUE(window.Open(o, &err)) << err;
+  EXPECT_EQ(window.rendererName(), "software");
+  ASSERT_EQ(window.drawableHeight(), 360);
+  InstallBackend(&window);
+  ASSERT_TRUE(Engine::Get().Boot("demo_still"));
+  SceneObject* ui = NewObject("TestCanvas");
+  ui->AddComponent<Canvas>()->sortingOrder = 100;
+  SceneObject* solid = NewObject("Solid", ui);
+  solid->localPosition = {-7, -4, 0};
+  auto* img = solid->AddComponent<UIImage>();
+  img->sprite = Assets::GetSprite("test_solid");
+  img->size = {1, 1};
+  SceneObject* broken = NewObject("Broken", ui);
+  broken->AddComponent<UIImage>()->sprite = Assets::GetSprite("test_broken");
+  for (int i = 0; i < 3; ++i) {
+    window.Poll();
+    Step();
+  }
+  // 36 pixels per unit (10 units high), the origin in the middle, y up.
+  const auto& f = window.lastFrame();
+  ASSERT_EQ(f.size(), 640u * 360u * 4u);
+  auto px = [&](float wx, float wy) {
+    int x = static_cast<int>(320 + wx * 36), y = static_cast<int>(180 - wy * 36);
+    const uint8_t* p = &f[(static_cast<size_t>(y) * 640 + x) * 4];
+    return Rgb{p[0], p[1], p[2]};
+  };
+  // The background picture covers the view exactly at 16:9 (960x540 to 640x360).
+  SDL_Surface* bg = IMG_Load(Assets::GetSprite("bg_meadow")->file.c_str());
+  ASSERT_NE(bg, nullptr);
+  SDL_Surface* bgRgba = SDL_ConvertSurfaceFormat(bg, SDL_PIXELFORMAT_RGBA32, 0);
+  auto bgAt = [&](float wx, float wy) {
+    int x = static_cast<int>((320 + wx * 36) * 1.5f), y = static_cast<int>((180 - wy * 36) * 1.5f);
+    const uint8_t* p = static_cast<const uint8_t*>(bgRgba->pixels) + y * bgRgba->pitch + x * 4;
+    return Rgb{p[0], p[1], p[2]};
+  };
+  auto near = [](Rgb a, Rgb b) { return std::abs(a.r - b.r) <= 8 && std::abs(a.g - b.g) <= 8 && std::abs(a.b - b.b) <= 8; };
+
+  struct Case {
+    const char* what;
+    float x, y;
+    bool (*ok)(Rgb);
+  };
+  const Case cases[] = {
+      {"solid UI image", -7, -4, [](Rgb c) { return c.r == 255 && c.g == 0 && c.b == 255; }},
+      {"red apple", -4.2f, 0.8f, [](Rgb c) { return c.r > 170 && c.g < 90 && c.b < 90; }},
+      {"slider fill (value 0.6)", -1.0f, -3.3f, [](Rgb c) { return c.r > 200 && c.b < 120; }},
+      {"slider track past the fill", 1.0f, -3.3f, [](Rgb c) { return c.b > 150; }},
+      {"gold star of the immediate pass", 8.17f, 4.28f, [](Rgb c) { return c.r > 200 && c.g > 140 && c.b < 110; }},
+  };
+  for (const Case& c : cases) {
+    Rgb got = px(c.x, c.y);
+    EXPECT_TRUE(c.ok(got)) << c.what << ": " << got.r << "," << got.g << "," << got.b;
+  }
+  // The sky where nothing else is drawn, and the lion outside its tile's mask.
+  for (Vec2 p : {Vec2{0, 4.8f}, Vec2{2.1f, 0.2f}}) {
+    Rgb got = px(p.x, p.y), want = bgAt(p.x, p.y);
+    EXPECT_TRUE(near(got, want)) << p.x << "," << p.y << ": " << got.r << "," << got.g << "," << got.b;
+  }
+  // Inside the mask the lion is drawn over that sky.
+  EXPECT_FALSE(near(px(0.6f, 0.2f), bgAt(0.6f, 0.2f)));
+  SDL_FreeSurface(bgRgba);
+  SDL_FreeSurface(bg);
+
+  // The title: tinted orange pixels, centred on x = 0 around y = 3.7.
+  int count = 0;
+  double sumX = 0;
+  for (int y = 20; y < 75; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      const uint8_t* p = &f[(static_cast<size_t>(y) * 640 + x) * 4];
+      if (std::abs(p[0] - 242) <= 2 && std::abs(p[1] - 115) <= 2 && std::abs(p[2] - 51) <= 2) {
+        ++count;
+        sumX += x;
+      }
+    }
+  }
+  ASSERT_GT(count, 300);
+  EXPECT_NEAR(sumX / count, 320, 8);
+
+  // Unchanged frames are not drawn again; changed ones are, with no text rasterised anew.
+  EXPECT_EQ(window.framesDrawn(), 1u);
+  EXPECT_EQ(window.framesSkipped(), 2u);
+  EXPECT_EQ(window.painter()->textRasterisations(), 2u);
+  solid->localPosition = {-6, -4, 0};
+  Step();
+  EXPECT_EQ(window.framesDrawn(), 2u);
+  EXPECT_EQ(window.painter()->textRasterisations(), 2u);
+  // The broken picture: one line naming it, over two drawn frames; drawn as nothing.
+  int brokenLines = 0;
+  for (const auto& l : logs) brokenLines += l.find("broken.png") != std::string::npos;
+  EXPECT_EQ(brokenLines, 1);
+
+  ASSERT_TRUE(window.SaveScreenshot((dir / "shot.png").string(), &err)) << err;
+  SDL_Surface* shot = IMG_Load((dir / "shot.png").c_str());
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(shot->w, 640);
+  SDL_FreeSurface(shot);
+  InstallBackend(nullptr);
+  Engine::Get().Reset();
+  window.Close();
+  fs::remove_all(dir);
+}
+
+TEST_F(SdlBackendTest, SdlEventsBecomePointerEventsFromTheBottomLeft) {
+  SdlBackend window;
+  SdlOptions o;
+  o.width = 640;
+  o.height = 360;
+  o.vsync = false;
+  std::string err;
+  ASSERT_TRUE(window.Open(o, &err)) << err;
+  using T = PointerEvent::Type;
+  auto mouse = [](Uint32 type, Uint8 button, int x, int y, Uint32 which) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.x = x;
+      e.motion.y = y;
+      e.motion.which = which;
+    } else {
+      e.button.button = button;
+      e.button.x = x;
+      e.button.y = y;
+      e.button.which = which;
+    }
+    return e;
+  };
+  auto finger = [](Uint32 type, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = 7;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+  };
+  struct Case {
+    SDL_Event in;
+    bool kept;
+    T type;
+    Vec2 at;
+  };
+  const Case cases[] = {
+      {mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 50, 0), true, T::MouseDown, {100.5f, 309.5f}},
+      {mouse(SDL_MOUSEMOTION, 0, 101, 51, 0), true, T::MouseMove, {101.5f, 308.5f}},
+      {mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 102, 52, 0), true, T::MouseUp, {102.5f, 307.5f}},
+      {mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 10, 10, 0), false, T::MouseDown, {}},
+      {mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 10, SDL_TOUCH_MOUSEID), false, T::MouseDown, {}},
+      {mouse(SDL_MOUSEMOTION, 0, 10, 10, SDL_TOUCH_MOUSEID), false, T::MouseMove, {}},
+      {finger(SDL_FINGERDOWN, 0.25f, 0.25f), true, T::TouchDown, {160, 270}},
+      {finger(SDL_FINGERMOTION, 0.5f, 0.5f), true, T::TouchMove, {320, 180}},
+      {finger(SDL_FINGERUP, 1, 1), true, T::TouchUp, {640, 0}},
+  };
+  for (const Case& c : cases) {
+    std::vector<PointerEvent> out;
+    window.Handle(c.in);
+    window.TakeEvents(out);
+    ASSERT_EQ(out.size(), c.kept ? 1u : 0u) << "event type " << c.in.type;
+    if (!c.kept) continue;
+    EXPECT_EQ(out[0].type, c.type);
+    EXPECT_FLOAT_EQ(out[0].position.x, c.at.x);
+    EXPECT_FLOAT_EQ(out[0].position.y, c.at.y);
+  }
+  SDL_Event esc{};
+  esc.type = SDL_KEYDOWN;
+  esc.key.keysym.sym = SDLK_ESCAPE;
+  EXPECT_FALSE(window.quitRequested());
+  window.Handle(esc);
+  EXPECT_TRUE(window.quitRequested());
+  window.Close();
+}
+
+TEST_F(SdlBackendTest, WithoutASoundDeviceTheGameRunsTheSameSilently) {
+  std::string err;
+  ASSERT_TRUE(Assets::Load(std::string(TT_ASSET_DIR) + "/manifest.json", &err)) << err;
+  setenv("SDL_AUDIODRIVER", "no_such_sound_driver", 1);
+  SdlAudio audio;
+  ASSERT_TRUE(audio.Open());
+  EXPECT_TRUE(audio.usingDummyDriver());
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_NE(logs[0].find("no sound device"), std::string::npos) << logs[0];
+  audio.DecodeAll();
+  EXPECT_EQ(audio.decodedClips(), Assets::clips().size());
+  EXPECT_EQ(logs.size(), 1u);
+
+  HeadlessBackend headless;
+  InstallBackend(&headless);
+  SetAudioOut(&audio);
+  const AudioClip* clip = Assets::GetClip("correct_1");
+  ASSERT_NE(clip, nullptr);
+  ASSERT_GT(clip->length, 0.1f);
+  SceneManager::Register("room", [] { NewObject("Speaker")->AddComponent<AudioSource>(); });
+  Engine::Get().Boot("room");
+  auto* src = FindObject("Speaker")->GetComponent<AudioSource>();
+  src->PlayOneShot(clip);
+  Step();
+  EXPECT_TRUE(src->isPlaying());
+  RunFor(clip->length + 0.05);
+  EXPECT_FALSE(src->isPlaying());
+  src->PlayOneShot(clip);
+  src->Stop();  // stops the SDL_mixer channel too; nothing to see but it must not fail
+  EXPECT_FALSE(src->isPlaying());
+  Engine::Get().Reset();
+  SetAudioOut(nullptr);
+  audio.Close();
+}
+
+struct Outcome {
+  int code;
+  std::string output;
+};
+
+Outcome RunGame(const std::string& args) {
+  std::string cmd = std::string("'") + TT_TALLYTOTS_BIN + "' " + args + " 2>&1";
+  Outcome r{-1, {}};
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[512];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
+  int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+TEST(TallytotsCommandLine, BadOptionsGiveUsageAndTwo) {
+  struct Case {
+    const char* args;
+    int code;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"--bogus", 2, "unknown option '--bogus'"},
+      {"--window 12x", 2, "--window"},
+      {"--window 800", 2, "--window"},
+      {"--seconds", 2, "--seconds"},
+      {"--seconds -1", 2, "--seconds"},
+      {"--seed abc", 2, "--seed"},
+      {"--bench-frames 0", 2, "--bench-frames"},
+      {"--headless --screenshot x.png", 2, "--screenshot"},
+      {"--headless --scene no_such_scene", 2, "no scene 'no_such_scene'"},
+      {"--help", 0, "--bench-frames N"},
+      {"--headless --scene demo --seconds 0.5 --trace", 0, "trace: scene load demo"},
+  };
+  for (const Case& c : cases) {
+    Outcome r = RunGame(c.args);
+    EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
+    if (c.code == 2) {
+      EXPECT_NE(r.output.find("usage: tallytots"), std::string::npos) << c.args;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tt::test
