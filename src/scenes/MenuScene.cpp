@@ -137,29 +137,29 @@ void BuildMenuScene() {
 
   // Times tables: learn them, or a quiz with a chosen table.
   SceneObject* mode = Dialog(canvas, "MultiplicationModeScreen");
-  SceneObject* mp = Panel(mode, {11, 7});
-  kit::Label(mp, "Heading", "Times tables", {0, 2.6f, 0}, 0.65f);
-  Card(mp, "LearnCard", "card_times_learn", "Learn", {-2.2f, 0.1f, 0}, call(&MenuController::LoadMultiplicationTablesScene));
-  Card(mp, "QuizCard", "card_times_quiz", "Quiz", {2.2f, 0.1f, 0},
+  SceneObject* mp = Panel(mode, {11, 5.8f});
+  kit::Label(mp, "Heading", "Times tables", {0, 1.95f, 0}, 0.65f);
+  Card(mp, "LearnCard", "card_times_learn", "Learn", {-2.2f, -0.45f, 0}, call(&MenuController::LoadMultiplicationTablesScene));
+  Card(mp, "QuizCard", "card_times_quiz", "Quiz", {2.2f, -0.45f, 0},
        call(&MenuController::ShowMultiplicationQuizNoSelectionScreen));
-  kit::ImageButton(mp, "BackButton", Pic("btn_back"), {-4.6f, 2.6f, 0}, small,
+  kit::ImageButton(mp, "BackButton", Pic("btn_back"), {-4.5f, 2.0f, 0}, small,
                    call(&MenuController::HideMultiplicationModeSelectionScreen));
   menu->multiplicationModeSelectionScreen = mode;
 
   SceneObject* quizNo = Dialog(canvas, "MultiplicationQuizNoScreen");
-  SceneObject* qn = Panel(quizNo, {11, 7});
-  kit::Label(qn, "Heading", "Which table?", {0, 2.6f, 0}, 0.65f);
+  SceneObject* qn = Panel(quizNo, {11, 6.2f});
+  kit::Label(qn, "Heading", "Which table?", {0, 2.2f, 0}, 0.65f);
   std::vector<int> tables = {0, 2, 3, 4, 5, 6, 7, 8, 9, 10};
   for (size_t i = 0; i < tables.size(); ++i) {
     int n = tables[i];
     float x = -3.6f + 1.8f * static_cast<float>(i % 5);
-    float y = i < 5 ? 0.9f : -1.0f;
+    float y = i < 5 ? 0.5f : -1.45f;
     Button* b = kit::ImageButton(qn, "Table" + std::to_string(n), Pic("btn_blank"), {x, y, 0}, {1.5f, 1.5f},
                                  [m, n] { if (MenuController* mc = m.get()) mc->SelectAndLoadMultiplicationQuiz(n); });
     kit::Label(b->gameObject(), "Label", n == 0 ? "Any" : std::to_string(n), {0, 0, 0}, n == 0 ? 0.45f : 0.65f,
                kit::kWhite);
   }
-  kit::ImageButton(qn, "BackButton", Pic("btn_back"), {-4.6f, 2.6f, 0}, small,
+  kit::ImageButton(qn, "BackButton", Pic("btn_back"), {-4.5f, 2.2f, 0}, small,
                    call(&MenuController::HideMultiplicationQuizNoSelectionScreen));
   menu->multiplicationQuizNoSelectionScreen = quizNo;
 }
