@@ -10,16 +10,13 @@
 #include "platform/Log.h"
 #include "platform/Render.h"
 #include "platform/Tween.h"
+#include "scenes/SceneKit.h"
 
 namespace tt {
 
 namespace {
 
-const Sprite* Pic(const char* name) {
-  const Sprite* s = Assets::GetSprite(name);
-  if (!s) Log(std::string("demo: missing picture '") + name + "'");
-  return s;
-}
+using kit::Pic;
 
 // Keeps its sprite covering the camera's view at every window shape, proportions kept.
 class CoverView : public Component {
@@ -81,22 +78,9 @@ class CornerStar : public Component {
 };
 
 SceneObject* SpriteAt(const char* name, const Sprite* sprite, Vec3 pos, float scale, int order) {
-  SceneObject* o = NewObject(name);
-  o->localPosition = pos;
+  SceneObject* o = kit::SpriteObject(name, sprite, pos, order);
   o->localScale = {scale, scale, 1};
-  auto* r = o->AddComponent<SpriteRenderer>();
-  r->sprite = sprite;
-  r->sortingOrder = order;
   return o;
-}
-
-UIImage* ImageAt(SceneObject* parent, const char* name, const Sprite* sprite, Vec3 pos, Vec2 size) {
-  SceneObject* o = NewObject(name, parent);
-  o->localPosition = pos;
-  auto* img = o->AddComponent<UIImage>();
-  img->sprite = sprite;
-  img->size = size;
-  return img;
 }
 
 }  // namespace
@@ -148,8 +132,8 @@ void BuildDemoScene(bool moving) {
   label->fontSize = 0.7f;
   label->color = {0.22f, 0.2f, 0.32f, 1};
 
-  UIImage* track = ImageAt(canvas, "Slider", Pic("slider_bg"), {-1, -3.3f, 0}, {6, 0.5f});
-  UIImage* fill = ImageAt(track->gameObject(), "Fill", Pic("slider_fill"), {0, 0, 0}, {6, 0.5f});
+  UIImage* track = kit::Image(canvas, "Slider", Pic("slider_bg"), {-1, -3.3f, 0}, {6, 0.5f});
+  UIImage* fill = kit::Image(track->gameObject(), "Fill", Pic("slider_fill"), {0, 0, 0}, {6, 0.5f});
   fill->raycastTarget = false;
   auto* slider = track->gameObject()->AddComponent<Slider>();
   slider->fill = fill;
@@ -159,8 +143,8 @@ void BuildDemoScene(bool moving) {
         .SetLoops(-1, LoopType::PingPong);
   }
 
-  UIImage* box = ImageAt(canvas, "Toggle", Pic("toggle_off"), {3.6f, -3.3f, 0}, {1, 1});
-  UIImage* check = ImageAt(box->gameObject(), "Checkmark", Pic("toggle_on"), {0, 0, 0}, {1, 1});
+  UIImage* box = kit::Image(canvas, "Toggle", Pic("toggle_off"), {3.6f, -3.3f, 0}, {1, 1});
+  UIImage* check = kit::Image(box->gameObject(), "Checkmark", Pic("toggle_on"), {0, 0, 0}, {1, 1});
   check->raycastTarget = false;
   auto* toggle = box->gameObject()->AddComponent<Toggle>();
   toggle->checkmark = check->gameObject();

@@ -167,28 +167,9 @@ Routine AdditionController_Basic::PopulateScene() {
 
 void AdditionController_Basic::Update() {
   if (answered) return;
-  SceneObject* hit = nullptr;
-  switch (arith::ReadTouch(StaticArrays::isTouchDevice, std::to_string(answer), &hit)) {
-    case arith::Touched::Nothing:
-      break;
-    case arith::Touched::Board:
-      if (AudioObject* n = Narrator()) n->PlayQuestion(firstNo, secondNo, operation);
-      break;
-    case arith::Touched::Right:
-      StaticArrays::basicAdditionPoints += 3;
-      answered = true;
-      arith::PopOption(hit, hit->GetComponentInChildren<ParticleSystem>());
-      StartRoutine(arith::CountersComplete(questionBoard, question, Options(), answer,
-                                           arith::AnsweredWording(firstNo, operation, secondNo, answer)));
-      break;
-    case arith::Touched::Wrong:
-      StaticArrays::basicAdditionPoints -= 1;
-      if (AudioObject* n = Narrator()) n->PlayEncourageSound();
-      if (auto* poly = hit->GetComponent<PolygonCollider2D>()) poly->SetEnabled(false);
-      if (auto* f = hit->GetComponent<FloatingObj>()) f->MoveFast();
-      StartRoutine(arith::DestroyAfter(hit, 3));
-      break;
-  }
+  answered = arith::CountersTouch(this, StaticArrays::isTouchDevice,
+                                  {firstNo, secondNo, answer, operation, questionBoard, question, Options()},
+                                  StaticArrays::basicAdditionPoints);
 }
 
 void AdditionController_Basic::OnDestroy() { StopAllRoutines(); }

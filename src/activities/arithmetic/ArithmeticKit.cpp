@@ -95,4 +95,30 @@ Routine DestroyAfter(Ref<SceneObject> option, double seconds) {
   if (SceneObject* o = option.get()) DestroyNow(o);
 }
 
+bool CountersTouch(Component* owner, bool touchDevice, const CountersQuestion& q, int& points) {
+  SceneObject* hit = nullptr;
+  AudioObject* n = AudioObject::Instance();
+  switch (ReadTouch(touchDevice, std::to_string(q.answer), &hit)) {
+    case Touched::Nothing:
+      return false;
+    case Touched::Board:
+      if (n) n->PlayQuestion(q.firstNo, q.secondNo, q.operation);
+      return false;
+    case Touched::Right:
+      points += 3;
+      PopOption(hit, hit->GetComponentInChildren<ParticleSystem>());
+      owner->StartRoutine(CountersComplete(q.board, q.question, q.options, q.answer,
+                                           AnsweredWording(q.firstNo, q.operation, q.secondNo, q.answer)));
+      return true;
+    case Touched::Wrong:
+      points -= 1;
+      if (n) n->PlayEncourageSound();
+      if (auto* poly = hit->GetComponent<PolygonCollider2D>()) poly->SetEnabled(false);
+      if (auto* f = hit->GetComponent<FloatingObj>()) f->MoveFast();
+      owner->StartRoutine(DestroyAfter(hit, 3));
+      return false;
+  }
+  return false;
+}
+
 }  // namespace tt::arith

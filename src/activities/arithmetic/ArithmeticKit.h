@@ -36,4 +36,17 @@ Routine CountersComplete(Ref<SceneObject> board, Ref<TextMesh> question, std::ve
 // A wrongly chosen option of the counters' activities goes after 3 s.
 Routine DestroyAfter(Ref<SceneObject> option, double seconds);
 
+// One question of the counters' activities, as their touch handling sees it.
+struct CountersQuestion {
+  int firstNo, secondNo, answer;
+  std::string operation;
+  Ref<SceneObject> board;
+  Ref<TextMesh> question;
+  std::vector<Ref<SceneObject>> options;
+};
+// This frame's touch in the counters' activities: the board replays the question,
+// the right option pops and the completion starts on owner (+3 points), a wrong one
+// costs a point, darts about and goes after 3 s. True once answered.
+bool CountersTouch(Component* owner, bool touchDevice, const CountersQuestion& q, int& points);
+
 }  // namespace tt::arith

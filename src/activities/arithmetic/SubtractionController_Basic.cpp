@@ -134,28 +134,9 @@ Routine SubtractionController_Basic::PopulateScene() {
 
 void SubtractionController_Basic::Update() {
   if (answered) return;
-  SceneObject* hit = nullptr;
-  switch (arith::ReadTouch(isTouchDevice, std::to_string(answer), &hit)) {
-    case arith::Touched::Nothing:
-      break;
-    case arith::Touched::Board:
-      if (AudioObject* n = Narrator()) n->PlayQuestion(firstNo, secondNo, operation);
-      break;
-    case arith::Touched::Right:
-      StaticArrays::basicSubtractionPoints += 3;
-      answered = true;
-      arith::PopOption(hit, hit->GetComponentInChildren<ParticleSystem>());
-      StartRoutine(arith::CountersComplete(questionBoard, question, Options(), answer,
-                                           arith::AnsweredWording(firstNo, operation, secondNo, answer)));
-      break;
-    case arith::Touched::Wrong:
-      StaticArrays::basicSubtractionPoints -= 1;
-      if (AudioObject* n = Narrator()) n->PlayEncourageSound();
-      if (auto* poly = hit->GetComponent<PolygonCollider2D>()) poly->SetEnabled(false);
-      if (auto* f = hit->GetComponent<FloatingObj>()) f->MoveFast();
-      StartRoutine(arith::DestroyAfter(hit, 3));
-      break;
-  }
+  answered = arith::CountersTouch(this, isTouchDevice,
+                                  {firstNo, secondNo, answer, operation, questionBoard, question, Options()},
+                                  StaticArrays::basicSubtractionPoints);
 }
 
 void SubtractionController_Basic::OnDestroy() { StopAllRoutines(); }
