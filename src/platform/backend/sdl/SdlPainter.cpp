@@ -305,6 +305,26 @@ void SdlPainter::DrawSprite(const DrawItem& it, const SdlView& v) {
   SDL_SetTextureBlendMode(tex, pic->opaque && it.color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   if (!turned && flip == 0) {
     SDL_RenderCopyF(r_, tex, &src, &dst);
+  } else if (software_ && flip == 0) {
+    // Two textured triangles: the software renderer draws them without the
+    // rotated copy of the whole picture that a turned blit makes every frame.
+    float a = it.rotation * kPi / 180.f, c = std::cos(a), sn = std::sin(a);
+    float cx = dst.x + px, cy = dst.y + py;
+    auto corner = [&](float x, float y, float u, float vv) {
+      float dx = x - cx, dy = y - cy;
+      return SDL_Vertex{{cx + dx * c + dy * sn, cy - dx * sn + dy * c},
+                        {To8(it.color.r), To8(it.color.g), To8(it.color.b), To8(it.color.a)}, {u, vv}};
+    };
+    float tw = static_cast<float>(pic->w), th = static_cast<float>(pic->h);
+    float u1 = src.w / tw, v1 = src.h / th;
+    if (tex != pic->texture) u1 = v1 = 1;  // the scaled copy is exactly the drawn part
+    SDL_Vertex quad[4] = {corner(dst.x, dst.y, 0, 0), corner(dst.x + dst.w, dst.y, u1, 0),
+                          corner(dst.x + dst.w, dst.y + dst.h, u1, v1), corner(dst.x, dst.y + dst.h, 0, v1)};
+    const int order[6] = {0, 1, 2, 0, 2, 3};
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(r_, tex, quad, 4, order, 6);
   } else {
     // World angles turn counter-clockwise; SDL's y points down, so it turns clockwise.
     SDL_FPoint centre{px, py};
