@@ -9,6 +9,7 @@ struct State {
   std::vector<Touch> touches;
   Vec2 mouse;
   bool down = false, up = false, held = false;
+  bool takenByUI = false;
   // A press and its release that arrive in one frame are split over two frames,
   // so the press is never missed.
   std::vector<PointerEvent> carry;
@@ -29,7 +30,10 @@ bool Input::GetMouseButtonUp(int b) { return b == 0 && S().up; }
 bool Input::GetMouseButton(int b) { return b == 0 && S().held; }
 Vec3 Input::mousePosition() { return {S().mouse.x, S().mouse.y, 0}; }
 
+void Input::SetPressTakenByUI(bool taken) { S().takenByUI = taken; }
+
 bool Input::PointerPress(bool touchDevice, Vec3* screen) {
+  if (S().takenByUI) return false;
   if (touchDevice) {
     if (touchCount() == 0) return false;
     Touch t = GetTouch(0);
@@ -56,6 +60,7 @@ void Input::BeginFrame(const std::vector<PointerEvent>& incoming) {
   std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
   for (Touch& t : s.touches) t.phase = TouchPhase::Stationary;
   s.down = s.up = false;
+  s.takenByUI = false;
 
   std::vector<PointerEvent> events;
   events.swap(s.carry);

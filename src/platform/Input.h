@@ -31,8 +31,12 @@ struct Input {
 
   // The game's pointer press: on a touch device the first touch in the frame it
   // began, otherwise the left mouse button pressed this frame. On a press, screen
-  // gets its position (z 0).
+  // gets its position (z 0). A press that lands on a screen-space control (a
+  // button, a dialog) belongs to that control and is no press here, so tapping the
+  // home button never also answers the bubble drifting under it.
   static bool PointerPress(bool touchDevice, Vec3* screen);
+  // The engine marks the frame's press as taken by a control.
+  static void SetPressTakenByUI(bool taken);
   // The pointer's position now (first touch on a touch device, else the mouse).
   static Vec3 PointerPosition(bool touchDevice);
 

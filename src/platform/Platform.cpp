@@ -111,13 +111,18 @@ void PointerStep() {
   pointer.byTouch = byTouch;
   Vec3 w = cam->ScreenToWorldPoint(screen);
   Trace("press at " + std::to_string(static_cast<int>(screen.x)) + "," + std::to_string(static_cast<int>(screen.y)));
+  pointer.pressedUI = UIUnder({w.x, w.y});
+  // Screen-space controls are drawn over the world and take the press first.
+  if (pointer.pressedUI) {
+    Input::SetPressTakenByUI(true);
+    return;
+  }
   SceneObject* hit = nullptr;
   if (Collider2D* c = Physics2D::OverlapPoint({w.x, w.y})) hit = c->gameObject();
   if (!hit) {
     if (BoxCollider* b = Physics::RaycastZ({w.x, w.y})) hit = b->gameObject();
   }
   pointer.pressed = hit;
-  pointer.pressedUI = UIUnder({w.x, w.y});
   if (hit) CallOn(hit, &Component::OnMouseDown);
 }
 

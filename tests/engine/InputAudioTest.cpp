@@ -188,3 +188,25 @@ TEST_F(AudioSourceTest, TheAudioLogRecordsWhatPlayed) {
 
 }  // namespace
 }  // namespace tt::test
+
+namespace tt::test {
+namespace {
+
+TEST_F(PointerTest, APressOnAScreenControlIsNotAlsoAPressOnTheWorld) {
+  int clicks = 0;
+  SceneObject* canvas = NewObject("Canvas");
+  canvas->AddComponent<Canvas>();
+  SceneObject* button = NewObject("Home", canvas);
+  button->localPosition = {-3, 0, 0};
+  button->AddComponent<UIImage>()->size = {1.2f, 1.2f};
+  button->AddComponent<Button>()->onClick = [&] { ++clicks; };
+  TapObject("Canvas/Home");  // the "left" collider lies under the button
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(reader->presses, 0);
+  EXPECT_TRUE(hooks.empty());
+  Tap({3, 0, 0});
+  EXPECT_EQ(reader->presses, 1);
+}
+
+}  // namespace
+}  // namespace tt::test
