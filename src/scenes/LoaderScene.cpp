@@ -54,6 +54,8 @@ void BuildPersistentShell() {
 void BuildLoaderScene() {
   kit::MainCamera();
   kit::Background("bg_sky");
+  // The splash stays in view for the few frames until the menu is in.
+  kit::Image(kit::UICanvas("Canvas", 0), "Splash", kit::Pic("splash_title"), {0, 0.9f, 0});
   BuildPersistentShell();
   NewObject("Initializing")->AddComponent<InitializingSceneScript>();
 }
