@@ -47,7 +47,7 @@ Component* UIUnder(Vec2 p) {
     if (o->GetComponent<Canvas>()) inCanvas = true;
     if (inCanvas) {
       UIImage* img = o->GetComponent<UIImage>();
-      if (img && img->enabled() && img->raycastTarget && img->rect().Contains(p)) {
+      if (img && img->enabled() && img->raycastTarget && img->HitTest(p)) {
         Component* target = o->GetComponent<Button>();
         if (!target) target = o->GetComponent<Toggle>();
         // A plain image above a button still takes the press (a panel covers what is behind it).

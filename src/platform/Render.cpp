@@ -64,6 +64,20 @@ Rect UIImage::rect() const {
   return {p.x - d.x / 2, p.y - d.y / 2, d.x, d.y};
 }
 
+namespace {
+AlphaSampler alphaSampler = nullptr;
+}  // namespace
+
+void SetAlphaSampler(AlphaSampler sampler) { alphaSampler = sampler; }
+
+bool UIImage::HitTest(Vec2 p) const {
+  Rect r = rect();
+  if (!r.Contains(p)) return false;
+  if (alphaHitTestMinimumThreshold <= 0 || !sprite || !alphaSampler || r.w <= 0 || r.h <= 0) return true;
+  float u = (p.x - r.x) / r.w, v = 1 - (p.y - r.y) / r.h;
+  return alphaSampler(*sprite, u, v) >= alphaHitTestMinimumThreshold;
+}
+
 void Button::Click() {
   if (interactable && onClick) onClick();
 }

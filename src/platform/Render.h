@@ -80,7 +80,15 @@ class UIImage : public Graphic {
   Vec2 drawnSize() const;
   // World rectangle before rotation.
   Rect rect() const;
+  // Whether a press at this world point lands on the image (its rectangle, and the
+  // picture's alpha there when a threshold is set).
+  bool HitTest(Vec2 world) const;
 };
+
+// Reads a picture's alpha (0..1) at texture coordinates u, v (0..1, v from the top);
+// a backend that holds the pixels installs one. Without one every pixel is opaque.
+using AlphaSampler = float (*)(const Sprite& sprite, float u, float v);
+void SetAlphaSampler(AlphaSampler sampler);
 
 // A UI control that runs onClick when a press that began on it ends on it.
 class Button : public Component {

@@ -210,3 +210,31 @@ TEST_F(PointerTest, APressOnAScreenControlIsNotAlsoAPressOnTheWorld) {
 
 }  // namespace
 }  // namespace tt::test
+
+namespace tt::test {
+namespace {
+
+// Left half of every picture transparent, right half opaque.
+float HalfOpaque(const Sprite&, float u, float) { return u < 0.5f ? 0.f : 1.f; }
+
+TEST_F(PointerTest, AnImageWithAnAlphaThresholdTakesPressesOnlyOnItsOpaquePixels) {
+  SetAlphaSampler(HalfOpaque);
+  int clicks = 0;
+  SceneObject* canvas = NewObject("Canvas");
+  canvas->AddComponent<Canvas>();
+  SceneObject* star = NewObject("Star", canvas);
+  star->localPosition = {-3, 0, 0};
+  auto* img = star->AddComponent<UIImage>();
+  img->sprite = Assets::AddSprite("half", 216, 216);
+  img->alphaHitTestMinimumThreshold = 1;
+  star->AddComponent<Button>()->onClick = [&] { ++clicks; };
+  Tap({-3.5f, 0, 0});  // transparent: the press goes through to the collider behind
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(hooks, (std::vector<std::string>{"left.down", "left.up"}));
+  Tap({-2.5f, 0, 0});
+  EXPECT_EQ(clicks, 1);
+  SetAlphaSampler(nullptr);
+}
+
+}  // namespace
+}  // namespace tt::test

@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstring>
+#include <unordered_map>
 #include <filesystem>
 #include <thread>
 
@@ -52,6 +54,36 @@ void SetIcon(SDL_Window* w) {
   }
   SDL_SetWindowIcon(w, s);
   SDL_FreeSurface(s);
+}
+
+// Pixels of pictures whose alpha decides where they can be pressed, read once.
+std::unordered_map<const Sprite*, SDL_Surface*>& AlphaPictures() {
+  static std::unordered_map<const Sprite*, SDL_Surface*> m;
+  return m;
+}
+
+float AlphaAt(const Sprite& s, float u, float v) {
+  auto& cache = AlphaPictures();
+  auto it = cache.find(&s);
+  if (it == cache.end()) {
+    SDL_Surface* loaded = s.file.empty() ? nullptr : IMG_Load(s.file.c_str());
+    SDL_Surface* px = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (loaded) SDL_FreeSurface(loaded);
+    it = cache.emplace(&s, px).first;
+  }
+  SDL_Surface* px = it->second;
+  if (!px) return 1;  // unreadable: the whole rectangle counts
+  int x = std::clamp(static_cast<int>(u * px->w), 0, px->w - 1);
+  int y = std::clamp(static_cast<int>(v * px->h), 0, px->h - 1);
+  uint32_t p = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(px->pixels) + y * px->pitch)[x];
+  return static_cast<float>(p >> 24) / 255.f;
+}
+
+void FreeAlphaPictures() {
+  for (auto& [s, px] : AlphaPictures()) {
+    if (px) SDL_FreeSurface(px);
+  }
+  AlphaPictures().clear();
 }
 
 }  // namespace
@@ -121,6 +153,7 @@ bool SdlBackend::Open(const SdlOptions& o, std::string* error) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SetIcon(window_);
   painter_ = std::make_unique<SdlPainter>(renderer_);
+  SetAlphaSampler(AlphaAt);
   UpdateSize();
   quit_ = false;
   dirty_ = true;
@@ -128,6 +161,8 @@ bool SdlBackend::Open(const SdlOptions& o, std::string* error) {
 }
 
 void SdlBackend::Close() {
+  SetAlphaSampler(nullptr);
+  FreeAlphaPictures();
   painter_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   renderer_ = nullptr;
