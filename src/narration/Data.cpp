@@ -94,24 +94,20 @@ Data& Data::Main() {
   return d;
 }
 
-std::vector<const Sprite*> Data::SpriteGroup(const std::string& name) {
-  std::vector<const Sprite*> out;
+namespace {
+template <class T>
+std::vector<const T*> Group(const std::string& name, const T* (*lookup)(std::string_view)) {
+  std::vector<const T*> out;
   const json& m = Assets::manifest();
   if (!m.contains("groups") || !m["groups"].contains(name)) return out;
   for (const auto& n : m["groups"][name]) {
-    if (const Sprite* s = n.is_string() ? Assets::GetSprite(n.get<std::string>()) : nullptr) out.push_back(s);
+    if (const T* item = n.is_string() ? lookup(n.get<std::string>()) : nullptr) out.push_back(item);
   }
   return out;
 }
+}  // namespace
 
-std::vector<const AudioClip*> Data::ClipGroup(const std::string& name) {
-  std::vector<const AudioClip*> out;
-  const json& m = Assets::manifest();
-  if (!m.contains("groups") || !m["groups"].contains(name)) return out;
-  for (const auto& n : m["groups"][name]) {
-    if (const AudioClip* c = n.is_string() ? Assets::GetClip(n.get<std::string>()) : nullptr) out.push_back(c);
-  }
-  return out;
-}
+std::vector<const Sprite*> Data::SpriteGroup(const std::string& name) { return Group(name, &Assets::GetSprite); }
+std::vector<const AudioClip*> Data::ClipGroup(const std::string& name) { return Group(name, &Assets::GetClip); }
 
 }  // namespace tt
