@@ -59,7 +59,7 @@ void LogUnknown(std::string_view name, int index) {
   line += " is not registered; staying in '";
   line += SceneManager::activeSceneName();
   line += '\'';
-  Log(line);
+  LogError(line);
 }
 }  // namespace
 
@@ -136,9 +136,9 @@ void Engine::Call(Component* c, void (Component::*hook)()) {
   try {
     (c->*hook)();
   } catch (const std::exception& ex) {
-    Log(std::string("error in '") + (c->gameObject() ? c->gameObject()->name : "?") + "': " + ex.what());
+    LogError(std::string("error in '") + (c->gameObject() ? c->gameObject()->name : "?") + "': " + ex.what());
   } catch (...) {
-    Log(std::string("unknown error in '") + (c->gameObject() ? c->gameObject()->name : "?") + "'");
+    LogError(std::string("unknown error in '") + (c->gameObject() ? c->gameObject()->name : "?") + "'");
   }
 }
 
@@ -218,7 +218,7 @@ void Engine::SwitchTo(int index) {
     try {
       if (def.build) def.build();
     } catch (const std::exception& ex) {
-      Log("error while building scene '" + def.name + "': " + ex.what());
+      LogError("error while building scene '" + def.name + "': " + ex.what());
     }
   }
   // A snapshot: waking an object can move roots (kept alive) or add new ones.
@@ -237,7 +237,7 @@ void Engine::SwitchTo(int index) {
 
 bool Engine::Boot(int index) {
   if (index < 0 || index >= static_cast<int>(registry.size())) {
-    Log("no scene #" + std::to_string(index) + " to start");
+    LogError("no scene #" + std::to_string(index) + " to start");
     return false;
   }
   SwitchTo(index);
@@ -247,7 +247,7 @@ bool Engine::Boot(int index) {
 bool Engine::Boot(std::string_view name) {
   int i = SceneManager::BuildIndexOf(name);
   if (i < 0) {
-    Log("no scene '" + std::string(name) + "' to start");
+    LogError("no scene '" + std::string(name) + "' to start");
     return false;
   }
   SwitchTo(i);
@@ -276,7 +276,7 @@ void Engine::LoadStep() {
     try {
       f = prepare();
     } catch (const std::exception& ex) {
-      Log(std::string("error while preparing a scene: ") + ex.what());
+      LogError(std::string("error while preparing a scene: ") + ex.what());
       f = 1;
     }
   }

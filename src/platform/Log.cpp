@@ -25,6 +25,20 @@ void Log(std::string_view line) {
 void SetLogSink(LogSink sink) { Sink() = std::move(sink); }
 
 namespace {
+ErrorHook& Hook() {
+  static ErrorHook hook;
+  return hook;
+}
+}  // namespace
+
+void LogError(std::string_view line) {
+  Log(line);
+  if (Hook()) Hook()(line);
+}
+
+void SetErrorHook(ErrorHook hook) { Hook() = std::move(hook); }
+
+namespace {
 bool tracing = false;
 }
 bool TraceEnabled() { return tracing; }

@@ -40,7 +40,7 @@ void Component::SetEnabled(bool on) {
 RoutineHandle Component::StartRoutine(Routine r) {
   if (!r.valid()) return {};
   if (destroyed_ || !owner_ || !owner_->activeInHierarchy()) {
-    Log("routine not started: '" + (owner_ ? owner_->name : std::string("?")) + "' is inactive");
+    LogError("routine not started: '" + (owner_ ? owner_->name : std::string("?")) + "' is inactive");
     return {};
   }
   return Scheduler::Get().Start(this, std::move(r));
@@ -265,7 +265,7 @@ std::unique_ptr<SceneObject> SceneObject::CloneTree(const SceneObject* src, Clon
     if (c->destroyed_) continue;
     Component* copy = c->CloneComponent();
     if (!copy) {
-      Log(std::string("cannot copy a component of '") + src->name + "' (" + typeid(*c).name() + ")");
+      LogError(std::string("cannot copy a component of '") + src->name + "' (" + typeid(*c).name() + ")");
       continue;
     }
     map.pairs.emplace_back(c.get(), copy);

@@ -97,7 +97,7 @@ void PointerStep() {
           try {
             b->Click();
           } catch (const std::exception& ex) {
-            Log(std::string("error in a button: ") + ex.what());
+            LogError(std::string("error in a button: ") + ex.what());
           }
         } else if (auto* t = dynamic_cast<Toggle*>(ui)) {
           t->Click();

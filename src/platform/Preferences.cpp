@@ -42,7 +42,7 @@ std::string Join(const std::string& folder, const char* name) {
 std::string ErrnoText(int err) { return std::strerror(err); }
 
 void LogUnreadable(const std::string& path, const std::string& why) {
-  Log("preferences: " + path + " is unreadable (" + why + "); using defaults");
+  LogError("preferences: " + path + " is unreadable (" + why + "); using defaults");
 }
 
 // Returns the parsed values, or nullopt with `why` set. Missing is a success.
@@ -252,7 +252,7 @@ void Preferences::Save() {
   }
   std::string failure = WriteAtomically(s.folder, path, Serialize(s.values));
   if (!failure.empty()) {
-    Log("preferences: cannot save " + path + " (" + failure + "); values kept in memory");
+    LogError("preferences: cannot save " + path + " (" + failure + "); values kept in memory");
     // A failed folder fsync still left the new file in place, so it is not dirty.
     if (failure.rfind("fsync folder", 0) != 0 && failure.rfind("open folder", 0) != 0) return;
   }

@@ -29,9 +29,9 @@ void Routine::promise_type::unhandled_exception() {
   try {
     throw;
   } catch (const std::exception& e) {
-    Log(std::string("routine stopped after an error: ") + e.what());
+    LogError(std::string("routine stopped after an error: ") + e.what());
   } catch (...) {
-    Log("routine stopped after an unknown error");
+    LogError("routine stopped after an unknown error");
   }
 }
 
@@ -278,7 +278,7 @@ void Scheduler::RunDue(double now) {
     try {
       keepWaiting = p.fn(p.self);
     } catch (const std::exception& e) {
-      Log(std::string("routine wait failed: ") + e.what());
+      LogError(std::string("routine wait failed: ") + e.what());
       uint32_t top = p.slot;
       while (top < slots_.size() && !slots_[top].topLevel && slots_[top].parentSlot != kNoRoutine)
         top = slots_[top].parentSlot;
@@ -303,7 +303,7 @@ void Scheduler::RunDue(double now) {
     try {
       s.fn();
     } catch (const std::exception& e) {
-      Log(std::string("scheduled call failed: ") + e.what());
+      LogError(std::string("scheduled call failed: ") + e.what());
     }
     DrainReady();
   }

@@ -104,18 +104,18 @@ std::string PercentEncode(std::string_view value) {
 
 int OpenUrl(const std::string& url, const std::string& opener) {
   if (!IsWebUrl(url)) {
-    Log("url: refusing to open \"" + ForLog(url) + "\" (not an absolute http(s) URL)");
+    LogError("url: refusing to open \"" + ForLog(url) + "\" (not an absolute http(s) URL)");
     return -1;
   }
   if (opener.empty()) {
-    Log("url: no opener program given for \"" + ForLog(url) + "\"");
+    LogError("url: no opener program given for \"" + ForLog(url) + "\"");
     return -1;
   }
   Openers& running = Running();
   std::lock_guard<std::mutex> lock(running.mutex);
   ReapLocked(running.pids);
   if (running.pids.size() >= kMaxRunningOpeners) {
-    Log("url: " + std::to_string(running.pids.size()) + " openers still running; not opening \"" +
+    LogError("url: " + std::to_string(running.pids.size()) + " openers still running; not opening \"" +
         ForLog(url) + "\"");
     return -1;
   }
@@ -123,12 +123,12 @@ int OpenUrl(const std::string& url, const std::string& opener) {
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attr;
   if (int err = posix_spawn_file_actions_init(&actions)) {
-    Log("url: cannot start " + opener + ": " + std::strerror(err));
+    LogError("url: cannot start " + opener + ": " + std::strerror(err));
     return -1;
   }
   if (int err = posix_spawnattr_init(&attr)) {
     posix_spawn_file_actions_destroy(&actions);
-    Log("url: cannot start " + opener + ": " + std::strerror(err));
+    LogError("url: cannot start " + opener + ": " + std::strerror(err));
     return -1;
   }
   // The opener must not read the game's terminal input.
@@ -155,7 +155,7 @@ int OpenUrl(const std::string& url, const std::string& opener) {
   posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
   if (err != 0) {
-    Log("url: cannot start " + opener + " for \"" + ForLog(url) + "\": " + std::strerror(err));
+    LogError("url: cannot start " + opener + " for \"" + ForLog(url) + "\": " + std::strerror(err));
     return -1;
   }
   running.pids.push_back(pid);

@@ -9,13 +9,13 @@ namespace tt::kit {
 
 const Sprite* Pic(const std::string& name) {
   const Sprite* s = Assets::GetSprite(name);
-  if (!s) Log("missing picture '" + name + "'");
+  if (!s) LogError("missing picture '" + name + "'");
   return s;
 }
 
 const AudioClip* Clip(const std::string& name) {
   const AudioClip* c = Assets::GetClip(name);
-  if (!c) Log("missing clip '" + name + "'");
+  if (!c) LogError("missing clip '" + name + "'");
   return c;
 }
 

@@ -118,6 +118,7 @@ TEST_F(MenuTest, AnOddStoredRangeShowsTheHundredToggle) {
 }
 
 TEST_F(MenuTest, CardsStartASetOfTheirActivity) {
+  AllowErrorLine("is not registered");  // the cards of activities still to come
   Preferences::SetInt("privacy", 1);
   StartGame();
   struct Case {
@@ -148,6 +149,7 @@ TEST_F(MenuTest, CardsStartASetOfTheirActivity) {
 }
 
 TEST_F(MenuTest, TimesTablesOpenTheirSelectionScreens) {
+  AllowErrorLine("is not registered");
   Preferences::SetInt("privacy", 1);
   StartGame();
   Click("Canvas/MultiplicationCard");

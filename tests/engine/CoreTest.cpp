@@ -224,6 +224,7 @@ TEST_F(CoreTest, SceneLoadDestroysTheOldSceneButNotKeptAliveObjects) {
 }
 
 TEST_F(CoreTest, UnknownSceneIsLoggedAndTheSceneStays) {
+  AllowErrorLine("is not registered");
   SceneManager::Register("menu", [] { NewObject("m"); });
   Engine::Get().Boot(0);
   EXPECT_FALSE(SceneManager::LoadScene("counting_scene"));

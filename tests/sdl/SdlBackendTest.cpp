@@ -71,6 +71,7 @@ class SdlBackendTest : public EngineFixture {
 };
 
 TEST_F(SdlBackendTest, DemoFrameHasItsPicturesWhereTheCameraPutsThem) {
+  AllowErrorLine("cannot read picture");  // the broken one is part of the frame
   fs::path dir = TempDir("frame");
   std::string err;
   ASSERT_TRUE(Assets::Load(ManifestWithSolidSprite(dir), &err)) << err;

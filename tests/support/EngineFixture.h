@@ -21,12 +21,22 @@ class EngineFixture : public ::testing::Test {
     SceneManager::ClearRegistry();
     Random::Seed(1234);
     SetLogSink([this](std::string_view l) { logs.emplace_back(l); });
+    SetErrorHook([this](std::string_view l) { errors.emplace_back(l); });
   }
   void TearDown() override {
     Engine::Get().Reset();
     SceneManager::ClearRegistry();
     SetLogSink(nullptr);
+    SetErrorHook(nullptr);
+    // The engine keeps a child's game going past a fault; a test must not.
+    for (const auto& e : errors) {
+      bool allowed = false;
+      for (const auto& a : allowedErrors) allowed = allowed || e.find(a) != std::string::npos;
+      if (!allowed) ADD_FAILURE() << "unexpected error line: " << e;
+    }
   }
+  // This test checks error lines that contain part.
+  void AllowErrorLine(std::string part) { allowedErrors.push_back(std::move(part)); }
   void Step(int frames = 1) {
     for (int i = 0; i < frames; ++i) Engine::Get().Frame(kStep);
   }
@@ -42,6 +52,8 @@ class EngineFixture : public ::testing::Test {
     return false;
   }
   std::vector<std::string> logs;
+  std::vector<std::string> errors;
+  std::vector<std::string> allowedErrors;
 };
 
 }  // namespace tt::test

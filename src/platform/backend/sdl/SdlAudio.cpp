@@ -85,7 +85,7 @@ bool SdlAudio::Decode(const AudioClip& c) {
   Mix_Chunk* chunk = Mix_LoadWAV(c.file.c_str());
   mine_.push_back(&c);
   if (!chunk) {
-    Log("cannot decode sound " + c.file + ": " + Mix_GetError());
+    LogError("cannot decode sound " + c.file + ": " + Mix_GetError());
     c.backendData = &failedMark;
     return false;
   }

@@ -49,7 +49,7 @@ void SetIcon(SDL_Window* w) {
   if (!icon || icon->file.empty()) return;
   SDL_Surface* s = IMG_Load(icon->file.c_str());
   if (!s) {
-    Log("cannot read picture " + icon->file + ": " + IMG_GetError());
+    LogError("cannot read picture " + icon->file + ": " + IMG_GetError());
     return;
   }
   SDL_SetWindowIcon(w, s);
@@ -303,7 +303,7 @@ void SdlBackend::Present(const DrawList& list) {
     frameH_ = drawH_;
     frame_.resize(static_cast<size_t>(frameW_) * frameH_ * 4);
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, frame_.data(), frameW_ * 4) != 0) {
-      Log(std::string("cannot read the frame back: ") + SDL_GetError());
+      LogError(std::string("cannot read the frame back: ") + SDL_GetError());
       frame_.clear();
       frameW_ = frameH_ = 0;
     }

@@ -112,7 +112,7 @@ SdlPainter::SdlPainter(SDL_Renderer* r) : r_(r) {
     if (TTF_Init() == 0) {
       ttfOpen_ = true;
     } else {
-      Log(std::string("cannot start the font renderer: ") + TTF_GetError());
+      LogError(std::string("cannot start the font renderer: ") + TTF_GetError());
     }
   }
 }
@@ -142,7 +142,7 @@ const SdlPainter::Picture* SdlPainter::PictureOf(const Sprite* s) {
   SDL_Texture* t = px ? SDL_CreateTextureFromSurface(r_, px) : nullptr;
   loaded_.push_back(s);
   if (!t) {
-    Log("cannot read picture " + s->file + ": " + IMG_GetError());
+    LogError("cannot read picture " + s->file + ": " + IMG_GetError());
     if (px) SDL_FreeSurface(px);
     s->backendData = &failedMark;
     return nullptr;
@@ -356,7 +356,7 @@ TTF_Font* SdlPainter::FontFor(const std::string& file, int px) {
   }
   TTF_Font* f = TTF_OpenFont(file.c_str(), px);
   if (!f) {
-    Log("cannot read font " + file + ": " + TTF_GetError());
+    LogError("cannot read font " + file + ": " + TTF_GetError());
     badFonts_.insert(file);
     return nullptr;
   }
@@ -446,7 +446,7 @@ void SdlPainter::DrawText(const DrawItem& it, const SdlView& v) {
   if (!font) font = Assets::GetFont(t.font);
   if (!font) font = Assets::GetFont(t.bold ? "andika_bold" : "andika");
   if (!font) {
-    if (badFonts_.insert("?" + t.font).second) Log("no font '" + t.font + "' in the assets");
+    if (badFonts_.insert("?" + t.font).second) LogError("no font '" + t.font + "' in the assets");
     return;
   }
   float scaleX = std::fabs(it.size.x), scaleY = std::fabs(it.size.y);
