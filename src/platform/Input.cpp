@@ -11,7 +11,7 @@ struct State {
   bool down = false, up = false, held = false;
   bool takenByUI = false;
   // A press and its release that arrive in one frame are split over two frames,
-  // so the press is never missed.
+  // so the press is never missed; so are a release and the same finger's next press.
   std::vector<PointerEvent> carry;
 };
 State& S() {
@@ -32,13 +32,11 @@ Vec3 Input::mousePosition() { return {S().mouse.x, S().mouse.y, 0}; }
 
 void Input::SetPressTakenByUI(bool taken) { S().takenByUI = taken; }
 
-bool Input::PointerPress(bool touchDevice, Vec3* screen) {
+bool Input::PointerPress(Vec3* screen) {
   if (S().takenByUI) return false;
-  if (touchDevice) {
-    if (touchCount() == 0) return false;
-    Touch t = GetTouch(0);
-    if (t.phase != TouchPhase::Began) return false;
-    if (screen) *screen = {t.position.x, t.position.y, 0};
+  if (touchCount() > 0 && GetTouch(0).phase == TouchPhase::Began) {
+    Vec2 p = GetTouch(0).position;
+    if (screen) *screen = {p.x, p.y, 0};
     return true;
   }
   if (!GetMouseButtonDown(0)) return false;
@@ -46,13 +44,18 @@ bool Input::PointerPress(bool touchDevice, Vec3* screen) {
   return true;
 }
 
-Vec3 Input::PointerPosition(bool touchDevice) {
-  if (touchDevice) {
-    if (touchCount() == 0) return mousePosition();
-    Vec2 p = GetTouch(0).position;
-    return {p.x, p.y, 0};
+Vec3 Input::PointerPosition() {
+  if (touchCount() == 0) return mousePosition();
+  Vec2 p = GetTouch(0).position;
+  return {p.x, p.y, 0};
+}
+
+bool Input::PointerHeld() {
+  if (touchCount() > 0) {
+    TouchPhase ph = GetTouch(0).phase;
+    if (ph != TouchPhase::Ended && ph != TouchPhase::Canceled) return true;
   }
-  return mousePosition();
+  return GetMouseButton(0);
 }
 
 void Input::BeginFrame(const std::vector<PointerEvent>& incoming) {
@@ -71,6 +74,12 @@ void Input::BeginFrame(const std::vector<PointerEvent>& incoming) {
     auto it = std::find_if(s.touches.begin(), s.touches.end(), [&](const Touch& t) { return t.fingerId == e.finger; });
     switch (e.type) {
       case PointerEvent::Type::TouchDown:
+        // The same finger again while its last touch is still listed as ended (a
+        // quick second tap): the new touch begins next frame, so every tap counts.
+        if (it != s.touches.end() && (it->phase == TouchPhase::Ended || it->phase == TouchPhase::Canceled)) {
+          s.carry.assign(events.begin() + static_cast<long>(i), events.end());
+          return;
+        }
         if (it == s.touches.end()) s.touches.push_back({e.finger, TouchPhase::Began, e.position});
         break;
       case PointerEvent::Type::TouchMove:

@@ -29,16 +29,28 @@ struct Input {
   static bool GetMouseButton(int button);      // held
   static Vec3 mousePosition();
 
-  // The game's pointer press: on a touch device the first touch in the frame it
-  // began, otherwise the left mouse button pressed this frame. On a press, screen
-  // gets its position (z 0). A press that lands on a screen-space control (a
-  // button, a dialog) belongs to that control and is no press here, so tapping the
-  // home button never also answers the bubble drifting under it.
-  static bool PointerPress(bool touchDevice, Vec3* screen);
+  // The game's pointer press: the first touch in the frame it began, else the left
+  // mouse button pressed this frame, whatever the device kind (a desktop may have a
+  // touch screen, a tablet a mouse). On a press, screen gets its position (z 0). A
+  // press that lands on a screen-space control (a button, a dialog) belongs to that
+  // control and is no press here, so tapping the home button never also answers the
+  // bubble drifting under it.
+  static bool PointerPress(Vec3* screen);
+  // The device kind no longer changes what counts; kept for the callers that pass it.
+  static bool PointerPress(bool touchDevice, Vec3* screen) {
+    (void)touchDevice;
+    return PointerPress(screen);
+  }
   // The engine marks the frame's press as taken by a control.
   static void SetPressTakenByUI(bool taken);
-  // The pointer's position now (first touch on a touch device, else the mouse).
-  static Vec3 PointerPosition(bool touchDevice);
+  // The pointer's position now: the first touch while a finger is down, else the mouse.
+  static Vec3 PointerPosition();
+  static Vec3 PointerPosition(bool touchDevice) {
+    (void)touchDevice;
+    return PointerPosition();
+  }
+  // A finger is down or the left mouse button is held (a drag goes on).
+  static bool PointerHeld();
 
   // Engine side: applies the queued events as this frame's state.
   static void BeginFrame(const std::vector<PointerEvent>& events);

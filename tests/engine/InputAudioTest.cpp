@@ -59,17 +59,54 @@ TEST_F(PointerTest, AMousePressCountsOnlyInTheFrameItBegins) {
   EXPECT_EQ(reader->presses, 1);
 }
 
-TEST_F(PointerTest, TouchOrMouseDependsOnTheDevice) {
-  // A touch does not count for a mouse reader and the other way round.
+TEST_F(PointerTest, AFingerOrTheMouseIsAPressWhateverTheDevice) {
+  // A desktop may have a touch screen and a tablet a mouse: both count on both.
+  for (bool device : {false, true}) {
+    for (bool finger : {false, true}) {
+      reader->touchDevice = device;
+      reader->presses = 0;
+      UseTouch(finger);
+      TapScreen({10, 10});
+      EXPECT_EQ(reader->presses, 1) << (device ? "touch device, " : "desktop, ") << (finger ? "finger" : "mouse");
+    }
+  }
+}
+
+TEST_F(PointerTest, AQuickSecondTapOfTheSameFingerCounts) {
   UseTouch(true);
-  TapScreen({10, 10});
-  EXPECT_EQ(reader->presses, 0);
-  reader->touchDevice = true;
-  TapScreen({10, 10});
-  EXPECT_EQ(reader->presses, 1);
-  UseTouch(false);
-  TapScreen({10, 10});
-  EXPECT_EQ(reader->presses, 1);
+  Vec2 p = ToScreen({3, 0, 0});
+  PressScreen(p);
+  // The release and the next press of the same finger arrive in one frame.
+  backend.Inject({PointerEvent::Type::TouchUp, 0, p});
+  backend.Inject({PointerEvent::Type::TouchDown, 0, p});
+  Step();
+  Step();
+  ReleaseScreen(p);
+  // Even a whole second tap inside one frame.
+  backend.Inject({PointerEvent::Type::TouchDown, 0, p});
+  backend.Inject({PointerEvent::Type::TouchUp, 0, p});
+  backend.Inject({PointerEvent::Type::TouchDown, 0, p});
+  backend.Inject({PointerEvent::Type::TouchUp, 0, p});
+  Step(4);
+  EXPECT_EQ(reader->presses, 4);
+  EXPECT_EQ(hooks, (std::vector<std::string>{"right.down", "right.up", "right.down", "right.up", "right.down",
+                                             "right.up", "right.down", "right.up"}));
+}
+
+TEST_F(PointerTest, AFingerDragsLikeTheMouse) {
+  for (bool finger : {false, true}) {
+    UseTouch(finger);
+    Vec2 from = ToScreen({-3, 0, 0}), to = ToScreen({3, 1, 0});
+    PressScreen(from);
+    EXPECT_TRUE(Input::PointerHeld());
+    MoveScreen(to);
+    EXPECT_TRUE(Input::PointerHeld());
+    EXPECT_FLOAT_EQ(Input::PointerPosition().x, to.x);
+    EXPECT_FLOAT_EQ(Input::PointerPosition().y, to.y);
+    ReleaseScreen(to);
+    Step();
+    EXPECT_FALSE(Input::PointerHeld()) << (finger ? "finger" : "mouse");
+  }
 }
 
 TEST_F(PointerTest, TheReleaseReachesThePressedColliderWhereverThePointerIs) {
