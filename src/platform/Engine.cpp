@@ -69,7 +69,7 @@ bool SceneManager::LoadScene(std::string_view name) {
     LogUnknown(name, -1);
     return false;
   }
-  Engine::Get().pendingSync = i;
+  Engine::Get().RequestLoad(i, false);
   return true;
 }
 
@@ -78,7 +78,7 @@ bool SceneManager::LoadScene(int index) {
     LogUnknown({}, index);
     return false;
   }
-  Engine::Get().pendingSync = index;
+  Engine::Get().RequestLoad(index, false);
   return true;
 }
 
@@ -96,10 +96,7 @@ AsyncOperation SceneManager::LoadSceneAsync(int index) {
     LogUnknown({}, index);
     return {};
   }
-  auto s = std::make_shared<AsyncOperation::State>();
-  s->index = index;
-  Engine::Get().asyncOps.push_back(s);
-  return AsyncOperation(s);
+  return AsyncOperation(Engine::Get().RequestLoad(index, true));
 }
 
 const std::string& SceneManager::activeSceneName() {
@@ -235,6 +232,32 @@ void Engine::SwitchTo(int index) {
   graveyard_.clear();
 }
 
+std::shared_ptr<AsyncOperation::State> Engine::RequestLoad(int index, bool async) {
+  if (pending.index == index) {
+    // A second request for the same load (two reloads of a question) is one load.
+    Trace("scene load " + registry[index].name + " already pending");
+    if (async && !pending.op) {
+      pending.op = std::make_shared<AsyncOperation::State>();
+      pending.op->index = index;
+    }
+    return pending.op;
+  }
+  CancelPendingLoad();
+  pending.index = index;
+  pending.async = async;
+  if (async) {
+    pending.op = std::make_shared<AsyncOperation::State>();
+    pending.op->index = index;
+  }
+  return pending.op;
+}
+
+void Engine::CancelPendingLoad() {
+  // Whoever waits on a replaced load sees it end, without a switch.
+  if (pending.op) pending.op->done = true;
+  pending = {};
+}
+
 bool Engine::Boot(int index) {
   if (index < 0 || index >= static_cast<int>(registry.size())) {
     LogError("no scene #" + std::to_string(index) + " to start");
@@ -255,23 +278,23 @@ bool Engine::Boot(std::string_view name) {
 }
 
 void Engine::LoadStep() {
-  if (pendingSync >= 0) {
-    int i = pendingSync;
-    pendingSync = -1;
-    SwitchTo(i);
-    return;
-  }
-  if (asyncOps.empty()) return;
-  auto op = asyncOps.front();
-  if (op->ready) {
-    asyncOps.erase(asyncOps.begin());
-    SwitchTo(op->index);
-    op->done = true;
-    op->progress = 1;
+  if (pending.index < 0) return;
+  // Taken off first: the new scene's building may ask for the next load.
+  auto finish = [this] {
+    PendingLoad p = std::move(pending);
+    pending = {};
+    SwitchTo(p.index);
+    if (p.op) {
+      p.op->progress = 1;
+      p.op->done = true;
+    }
+  };
+  if (!pending.async || pending.op->ready) {
+    finish();
     return;
   }
   float f = 1;
-  const auto& prepare = registry[op->index].prepare;
+  const auto& prepare = registry[pending.index].prepare;
   if (prepare) {
     try {
       f = prepare();
@@ -281,8 +304,8 @@ void Engine::LoadStep() {
     }
   }
   f = std::clamp(f, 0.f, 1.f);
-  op->progress = 0.9f * f;
-  if (f >= 1) op->ready = true;
+  pending.op->progress = 0.9f * f;
+  if (f >= 1) pending.op->ready = true;
 }
 
 void Engine::Frame(double unscaled) {
@@ -335,8 +358,7 @@ void Engine::Reset() {
   Tween::Reset();
   CompactBehaviours();
   behaviours_.clear();
-  asyncOps.clear();
-  pendingSync = -1;
+  CancelPendingLoad();
   dt = unscaledDt = 0;
   now = unscaledNow = 0;
   timeScale = 1;

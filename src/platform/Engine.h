@@ -68,6 +68,10 @@ class SceneManager {
   static int sceneCount();
   static int BuildIndexOf(std::string_view name);  // -1 when unknown
   // Switch at the end of this frame; false (and one log line) for an unknown scene.
+  // One load is pending at a time and the last request stands: a request for
+  // another scene replaces the pending one (a replaced asynchronous operation ends
+  // as done without switching), and a request for the scene already pending is
+  // ignored (an asynchronous one gets the pending operation).
   static bool LoadScene(std::string_view name);
   static bool LoadScene(int buildIndex);
   static AsyncOperation LoadSceneAsync(std::string_view name);
@@ -136,8 +140,17 @@ class Engine {
     std::function<float()> prepare;
   };
   std::vector<SceneDef> registry;
-  int pendingSync = -1;
-  std::vector<std::shared_ptr<AsyncOperation::State>> asyncOps;
+  // The one pending load; op is set for an asynchronous request (or when one
+  // joined a synchronous request for the same scene).
+  struct PendingLoad {
+    int index = -1;
+    bool async = false;
+    std::shared_ptr<AsyncOperation::State> op;
+  };
+  PendingLoad pending;
+  // Returns the pending operation (empty for a synchronous load nobody waits on).
+  std::shared_ptr<AsyncOperation::State> RequestLoad(int index, bool async);
+  void CancelPendingLoad();
   void SwitchTo(int index);
 
   // For the frame's draw and pointer systems: every live behaviour in creation order.

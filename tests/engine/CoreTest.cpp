@@ -253,6 +253,67 @@ TEST_F(CoreTest, AsyncLoadReportsProgressThenSwitches) {
   EXPECT_EQ(SceneManager::activeSceneName(), "b");
 }
 
+// Going home while the next question loads in the background must land in the
+// menu, and two requests for the same reload must count one question.
+TEST_F(CoreTest, TheLastLoadRequestStandsAndARepeatIsOneLoad) {
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<AsyncOperation>&)> request;
+    const char* lands;
+    int activityBuilds, menuBuilds;
+    std::vector<bool> opsDoneAtOnce;  // each kept operation, right after the requests
+  };
+  const std::vector<Case> cases = {
+      {"home during a background reload", [](auto& ops) {
+         ops.push_back(SceneManager::LoadSceneAsync("activity"));
+         SceneManager::LoadScene("menu");
+       }, "menu", 0, 1, {true}},
+      {"a later background load replaces an earlier one", [](auto& ops) {
+         ops.push_back(SceneManager::LoadSceneAsync("activity"));
+         ops.push_back(SceneManager::LoadSceneAsync("menu"));
+       }, "menu", 0, 1, {true, false}},
+      {"a background load replaces a pending switch", [](auto& ops) {
+         SceneManager::LoadScene("menu");
+         ops.push_back(SceneManager::LoadSceneAsync("activity"));
+       }, "activity", 1, 0, {false}},
+      {"two background reloads", [](auto& ops) {
+         ops.push_back(SceneManager::LoadSceneAsync("activity"));
+         ops.push_back(SceneManager::LoadSceneAsync("activity"));
+       }, "activity", 1, 0, {false, false}},
+      {"two reloads", [](auto&) {
+         SceneManager::LoadScene("activity");
+         SceneManager::LoadScene(1);
+       }, "activity", 1, 0, {}},
+      {"a background request joins a pending reload", [](auto& ops) {
+         SceneManager::LoadScene("activity");
+         ops.push_back(SceneManager::LoadSceneAsync("activity"));
+       }, "activity", 1, 0, {false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine::Get().Reset();
+    SceneManager::ClearRegistry();
+    int activityBuilds = 0, menuBuilds = 0, prepared = 0;
+    SceneManager::Register("start", [] {});
+    SceneManager::Register("activity", [&] { ++activityBuilds; }, [&] { return ++prepared / 3.f; });
+    SceneManager::Register("menu", [&] { ++menuBuilds; });
+    Engine::Get().Boot(0);
+    std::vector<AsyncOperation> ops;
+    c.request(ops);
+    ASSERT_EQ(ops.size(), c.opsDoneAtOnce.size());
+    for (size_t i = 0; i < ops.size(); ++i) EXPECT_EQ(ops[i].isDone(), c.opsDoneAtOnce[i]) << "operation " << i;
+    if (ops.size() == 2 && !c.opsDoneAtOnce[0]) {
+      Step();
+      EXPECT_FLOAT_EQ(ops[0].progress(), ops[1].progress()) << "the repeat gets the pending operation";
+    }
+    Step(10);
+    EXPECT_EQ(SceneManager::activeSceneName(), c.lands);
+    EXPECT_EQ(activityBuilds, c.activityBuilds);
+    EXPECT_EQ(menuBuilds, c.menuBuilds);
+    for (const AsyncOperation& op : ops) EXPECT_TRUE(op.isDone());
+  }
+}
+
 TEST_F(CoreTest, TemplatesAreCopiedAndHandlesNeverDangle) {
   SceneObject* proto = nullptr;
   Boot([&] {
