@@ -28,6 +28,9 @@ void BuildPersistentShell() {
   slider->maxValue = 5;
   slider->fill = fill;
   auto* sf = bg->gameObject()->AddComponent<SliderFill>();
+  // A star lights about 3 / fillSpeed s after its answer; at 3 it is full, with its
+  // burst, well before the next question comes (2.5 s) or the bar hides after the fifth.
+  sf->fillSpeed = 3;
   sf->emptyStar = kit::Pic("star_empty");
   sf->fullStar = kit::Pic("star_full");
   for (int k = 0; k < 5; ++k) {
