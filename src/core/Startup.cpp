@@ -6,6 +6,7 @@
 
 #include "core/StaticArrays.h"
 #include "platform/Application.h"
+#include "platform/Log.h"
 #include "platform/Preferences.h"
 
 namespace tt {
@@ -14,6 +15,15 @@ int LoadingPercent(float progress) {
   float v = std::clamp(progress / 0.9f, 0.f, 1.f);
   // Halves go to the even neighbour, as the display has always rounded.
   return static_cast<int>(std::nearbyint(static_cast<double>(v) * 100.0));
+}
+
+int StoredRange() {
+  int range = Preferences::GetInt(StaticArrays::RANGE, 20);
+  if (range == 20 || range == 100) return range;
+  // A hand-edited file: any other range would size the activities' number lists.
+  LogError("preferences: " + Preferences::FilePath() + " holds RANGE " + std::to_string(range) +
+           ", which is neither 20 nor 100; using 20");
+  return 20;
 }
 
 void LevelLoader::LoadLevel(int sceneIndex) { StartRoutine(LoadSceneAsynchronously(sceneIndex)); }
@@ -30,7 +40,7 @@ Routine LevelLoader::LoadSceneAsynchronously(int sceneIndex) {
 
 void PreInitializingSceneScript::Start() {
   StaticArrays::isTouchDevice = Application::isMobilePlatform();
-  StaticArrays::upperRange = Preferences::GetInt(StaticArrays::RANGE, 20);
+  StaticArrays::upperRange = StoredRange();
   Schedule(2.4, [this] { LoadNext(); });
 }
 

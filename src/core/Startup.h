@@ -36,6 +36,10 @@ class DontDestroyScript : public Component {
   void Start() override;
 };
 
+// The number range stored in the preferences: 20 or 100, else 20 with one line
+// naming the file (20 when nothing is stored).
+int StoredRange();
+
 // The whole percentage shown for a load progress value (0.45 shows 50%).
 int LoadingPercent(float progress);
 
