@@ -93,6 +93,10 @@ std::optional<std::map<std::string, int>> Load(const std::string& path, std::str
   } catch (const nlohmann::json::parse_error& e) {
     why = e.byte >= text.size() ? "truncated" : "garbled";
     return std::nullopt;
+  } catch (const nlohmann::json::exception&) {
+    // A number too large for a double (1e309) is an out_of_range, not a parse_error.
+    why = "garbled";
+    return std::nullopt;
   }
   if (!doc.is_object()) {
     why = "garbled";
@@ -162,13 +166,13 @@ bool WriteAll(int fd, const std::string& data) {
 std::string WriteAtomically(const std::string& folder, const std::string& path,
                             const std::string& data) {
   if (int err = MakeFolders(folder)) return "cannot create folder: " + ErrnoText(err);
-  const std::string tmp = path + ".tmp";
-  // A stale tmp from an interrupted save may be anything; start from nothing.
-  if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) {
-    return "cannot remove " + tmp + ": " + ErrnoText(errno);
-  }
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
-  if (fd < 0) return "cannot create " + tmp + ": " + ErrnoText(errno);
+  // A stale tmp of an older save is tidied away if it can be; whatever it is
+  // (a directory, say), it is never in the way: each save writes a temporary of its own.
+  const std::string legacyTmp = path + ".tmp";
+  ::unlink(legacyTmp.c_str());
+  std::string tmp = path + ".tmp-XXXXXX";
+  int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+  if (fd < 0) return "cannot create a temporary next to " + path + ": " + ErrnoText(errno);
   std::string failure;
   if (!WriteAll(fd, data)) {
     failure = "write: " + ErrnoText(errno);

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -131,6 +132,8 @@ std::vector<BadFile> BadFiles() {
       {"NullValue", "{\"RANGE\": null}"},
       {"NestedValue", "{\"RANGE\": {\"x\": 1}}"},
       {"TooBigForInt", "{\"RANGE\": 9999999999}"},
+      {"TooBigForADouble", "{\"RANGE\": 1e309}"},
+      {"TooBigForADoubleUnderAnotherKey", "{\"RANGE\": 20, \"x\": [-1e400]}"},
       {"TrailingJunk", kValid + " xyz"},
       {"Binary", std::string("\x00\xff\xfe{", 4)},
       {"DirectoryInPlace", "", true},
@@ -223,6 +226,23 @@ TEST_F(PreferencesTest, StaleTmpOfAnyKindDoesNotBlockSave) {
   EXPECT_TRUE(logs_.empty());
   EXPECT_FALSE(fs::exists(dir_ / "elsewhere"));
   EXPECT_EQ(ReadFile(dir_ / "prefs.json"), "{\"RANGE\": 31}\n");
+}
+
+TEST_F(PreferencesTest, ADirectoryWhereTheTemporaryUsedToBeDoesNotBlockSaves) {
+  fs::create_directory(dir_ / "prefs.json.tmp");
+  WriteFile(dir_ / "prefs.json.tmp" / "inside", "x");
+  tt::Preferences::Open(dir_.string());
+  for (int range : {100, 20}) {
+    tt::Preferences::SetInt("RANGE", range);
+    tt::Preferences::Save();
+    EXPECT_TRUE(logs_.empty()) << logs_.front();
+    EXPECT_EQ(ReadFile(dir_ / "prefs.json"), "{\"RANGE\": " + std::to_string(range) + "}\n");
+  }
+  // No temporary of ours is left behind; the stranger is left alone.
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"prefs.json", "prefs.json.tmp"}));
 }
 
 // Restores an environment variable when the test ends.
