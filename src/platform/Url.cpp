@@ -1,5 +1,6 @@
 #include "platform/Url.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -81,6 +83,27 @@ std::string ForLog(std::string_view url) {
   return out;
 }
 
+int CloseAllButStdio(posix_spawn_file_actions_t* actions) {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+  return posix_spawn_file_actions_addclosefrom_np(actions, STDERR_FILENO + 1);
+#else
+  // Without closefrom: every descriptor open now, read from /proc.
+  std::vector<int> fds;
+  if (DIR* d = ::opendir("/proc/self/fd")) {
+    int own = ::dirfd(d);
+    while (dirent* e = ::readdir(d)) {
+      int fd = std::atoi(e->d_name);
+      if (fd > STDERR_FILENO && fd != own) fds.push_back(fd);
+    }
+    ::closedir(d);
+  }
+  for (int fd : fds) {
+    if (int err = posix_spawn_file_actions_addclose(actions, fd)) return err;
+  }
+  return 0;
+#endif
+}
+
 }  // namespace
 
 std::string PercentEncode(std::string_view value) {
@@ -133,6 +156,9 @@ int OpenUrl(const std::string& url, const std::string& opener) {
   }
   // The opener must not read the game's terminal input.
   int err = posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  // Nor hold the game's files (fonts, sounds) open for as long as the browser runs,
+  // whoever opened them without close-on-exec.
+  if (err == 0) err = CloseAllButStdio(&actions);
   // Signal masks and ignored signals survive exec; give the browser a clean start.
   sigset_t none, defaults;
   sigemptyset(&none);

@@ -1,5 +1,6 @@
 #include "platform/Url.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -110,6 +111,29 @@ TEST_F(OpenUrlTest, UrlReachesOpenerAsOneExactArgument) {
   EXPECT_FALSE(fs::exists(dir_ / "x"));
   EXPECT_TRUE(logs_.empty());
   tt::ReapOpeners();  // must cope with a child already reaped
+}
+
+TEST_F(OpenUrlTest, TheOpenerGetsNoDescriptorOfTheGameBeyondTheStandardThree) {
+  // A file opened without close-on-exec, as a library may open a font, low and high.
+  const fs::path held = dir_ / "font.ttf";
+  std::ofstream(held) << "x";
+  int low = ::open(held.c_str(), O_RDONLY);
+  ASSERT_GE(low, 0);
+  int high = ::dup2(low, 200);
+  ASSERT_EQ(high, 200);
+  std::string lister = WriteScript("list-fds",
+                                   "for f in /proc/$$/fd/*; do printf '%s %s\\n' \"${f##*/}\" \"$(readlink \"$f\")\"; done"
+                                   " > \"${0%/*}/fds.txt\"\n");
+  int pid = tt::OpenUrl("https://example.org/privacy", lister);
+  ::close(low);
+  ::close(high);
+  ASSERT_GT(pid, 0);
+  WaitFor(pid);
+  std::string fds = ReadFile(dir_ / "fds.txt");
+  EXPECT_NE(fds.find("0 /dev/null"), std::string::npos) << fds;
+  EXPECT_EQ(fds.find(held.string()), std::string::npos) << fds;
+  EXPECT_EQ(fds.find("\n200 "), std::string::npos) << fds;
+  EXPECT_TRUE(logs_.empty());
 }
 
 TEST_F(OpenUrlTest, PlainHttpAndUpperCaseSchemeAreAccepted) {
