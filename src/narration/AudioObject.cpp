@@ -56,7 +56,7 @@ void AudioObject::PlayQuestion(int number1, int number2, std::string symbol) {
   numberClip2 = Number(number2);
   if (data && symbol == "+") symbolClip = data->plusSound;
   if (data && symbol == "-") symbolClip = data->minusSound;
-  StartRoutine(QuestionRoutine());
+  question_ = StartRoutine(QuestionRoutine());
 }
 
 Routine AudioObject::QuestionRoutine() {
@@ -72,6 +72,8 @@ Routine AudioObject::QuestionRoutine() {
 }
 
 void AudioObject::PlayAnswer(int number1) {
+  // An answer ends the question: nothing of it may follow the answer and the praise.
+  question_.Stop();
   numberClip1 = Number(number1);
   StartRoutine(AnswerRoutine());
 }

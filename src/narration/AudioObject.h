@@ -62,6 +62,7 @@ class AudioObject : public Component {
   const AudioClip* Number(int n) const;
   void PlayRandomOf(const std::vector<const AudioClip*>& list);
   RoutineHandle row_;
+  RoutineHandle question_;
 };
 
 }  // namespace tt

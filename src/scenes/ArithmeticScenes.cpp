@@ -22,10 +22,17 @@ namespace {
 using kit::Pic;
 
 constexpr int kCounterOrder = 3;
-constexpr int kBubbleOrder = 10;
-// In front of the drifting bubbles so the question stays readable; a darting
-// bubble (98, 99) still comes in front of it.
+// Bubble k is drawn at 4 + 2k and its label just above it, so a label is never
+// drawn over another bubble.
+constexpr int kBubbleOrder = 4;
+// In front of the bubbles, for the completion's move over them; a darting bubble
+// (98, 99) still comes in front of it.
 constexpr int kBoardOrder = 20;
+
+// Free space for the bubbles' centres, inside the 4:3 area and a bubble's radius
+// (0.75) away from the screen edges: below the counters, or below the board.
+constexpr Rect kBelowCounters{-5.75f, -4.0f, 11.5f, 1.2f};
+constexpr Rect kBelowBoard{-5.75f, -4.0f, 11.5f, 4.9f};
 
 struct Board {
   SceneObject* object;
@@ -52,8 +59,9 @@ Board QuestionBoard(Vec3 pos) {
 
 // A numbered bubble: label first, its burst second (the floating activity takes
 // the burst by that index).
-SceneObject* AnswerBubble(const std::string& name, Vec3 pos) {
-  SceneObject* o = kit::SpriteObject(name, Pic("answer_bubble"), pos, kBubbleOrder);
+SceneObject* AnswerBubble(int k, Vec3 pos, Rect area) {
+  const int order = kBubbleOrder + 2 * k;
+  SceneObject* o = kit::SpriteObject("option" + std::to_string(k), Pic("answer_bubble"), pos, order);
   auto* poly = o->AddComponent<PolygonCollider2D>();
   // Round like the picture (1.5 units across), not its square.
   for (int k = 0; k < 16; ++k) {
@@ -61,9 +69,9 @@ SceneObject* AnswerBubble(const std::string& name, Vec3 pos) {
     poly->points.push_back({0.74f * std::cos(a), 0.74f * std::sin(a)});
   }
   o->AddComponent<Rigidbody2D>()->gravityScale = 0;
-  o->AddComponent<FloatingObj>();
+  o->AddComponent<FloatingObj>()->freeArea = area;
   // Until the activity numbers it.
-  TextMesh* label = kit::Text("Label", "?", {0, 0, 0}, 0.7f, kit::kInk, kBubbleOrder + 1, o);
+  TextMesh* label = kit::Text("Label", "?", {0, 0, 0}, 0.7f, kit::kInk, order + 1, o);
   label->bold = true;
   SceneObject* burstObj = NewObject("Burst", o);
   auto* burst = burstObj->AddComponent<ParticleSystem>();
@@ -79,6 +87,9 @@ SceneObject* AnswerBubble(const std::string& name, Vec3 pos) {
   burst->endColor = {1, 0.6f, 0.9f, 0};
   return o;
 }
+
+// The four bubbles of the counters' activities start spread along their band.
+Vec3 CounterBubbleAt(int i) { return {-4.5f + 3.0f * static_cast<float>(i), i % 2 ? -3.0f : -3.8f, 0}; }
 
 // Camera, background, the home and speaker buttons.
 void Surroundings(const std::string& background) {
@@ -126,8 +137,7 @@ void BuildAdditionBasicScene() {
   plus->localScale = {1.3f, 1.3f, 1};
   plus->SetActive(false);
   ctl->plusSymbol = plus;
-  const float xs[4] = {-4.8f, -1.6f, 1.6f, 4.2f};
-  for (int i = 0; i < 4; ++i) ctl->optionObjects[i] = AnswerBubble("option" + std::to_string(i), {xs[i], -1.2f, 0});
+  for (int i = 0; i < 4; ++i) ctl->optionObjects[i] = AnswerBubble(i, CounterBubbleAt(i), kBelowCounters);
 }
 
 void BuildSubtractionBasicScene() {
@@ -147,8 +157,7 @@ void BuildSubtractionBasicScene() {
     o->SetActive(false);
     ctl->objects[i] = o;
   }
-  const float xs[4] = {-4.8f, -1.6f, 1.6f, 4.2f};
-  for (int i = 0; i < 4; ++i) ctl->optionObjects[i] = AnswerBubble("option" + std::to_string(i), {xs[i], -1.2f, 0});
+  for (int i = 0; i < 4; ++i) ctl->optionObjects[i] = AnswerBubble(i, CounterBubbleAt(i), kBelowCounters);
 }
 
 void BuildFloatingScene() {
@@ -157,10 +166,11 @@ void BuildFloatingScene() {
   auto* ctl = NewObject("FloatingObjCreator")->AddComponent<FloatingObjCreator_Relaxed>();
   ctl->question = board.text;
   ctl->questionBoard = board.object;
-  const float xs[4] = {-4.8f, -1.6f, 1.6f, 4.2f};
+  // Two staggered rows of four, apart from each other.
+  const float xs[4] = {-4.6f, -1.6f, 1.4f, 4.4f};
   for (int i = 0; i < 8; ++i) {
-    Vec3 p{xs[i % 4] + (i < 4 ? 0.f : 0.6f), i < 4 ? 0.6f : -1.5f, 0};
-    ctl->optionObjects[i] = AnswerBubble("option" + std::to_string(i), p);
+    Vec3 p{xs[i % 4] + (i < 4 ? 0.f : 0.8f), i < 4 ? 0.2f : -2.6f, 0};
+    ctl->optionObjects[i] = AnswerBubble(i, p, kBelowBoard);
   }
 }
 

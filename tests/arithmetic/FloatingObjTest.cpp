@@ -12,6 +12,8 @@ class FloatingBubble : public ArithmeticFixture {
     backend.SetScreenSize(w, h);
     Open("addition_scene", "+");
     bubble = Options().at(0);
+    // The band is what a bubble keeps to where its scene gives it no free space.
+    bubble->GetComponent<FloatingObj>()->freeArea = {};
   }
   Vec3 ScreenPos() { return Camera::main()->WorldToScreenPoint(bubble->position()); }
   // Puts the bubble at a screen point and runs one frame with it standing still.

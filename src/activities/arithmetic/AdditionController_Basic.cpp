@@ -56,7 +56,27 @@ void AdditionController_Basic::GenerateTarget() {
   secondNo = random.Next(1, limit);
   answer = firstNo + secondNo;
   if (TextMesh* q = question.get()) q->text = arith::OpenWording(firstNo, operation, secondNo);
-  StartRoutine(PopulateScene());
+  intro_ = StartRoutine(PopulateScene());
+}
+
+void AdditionController_Basic::PopulateLeftObjects() {
+  if (leftShown_) return;
+  leftShown_ = true;
+  ShowCounters(leftObjects, firstNo);
+}
+
+void AdditionController_Basic::PopulateRightObjects() {
+  if (rightShown_) return;
+  rightShown_ = true;
+  ShowCounters(rightObjects, secondNo);
+}
+
+void AdditionController_Basic::EndIntroduction() {
+  intro_.Stop();
+  PopulateLeftObjects();
+  plusShown_ = true;
+  if (SceneObject* plus = plusSymbol.get()) plus->SetActive(true);
+  PopulateRightObjects();
 }
 
 std::vector<std::string> AdditionController_Basic::OptionPool(int firstNo, int secondNo) {
@@ -155,6 +175,7 @@ Routine AdditionController_Basic::PopulateScene() {
   co_await WaitWhile([] { return arith::NarratorSpeaking(); });
   // Always spoken as "+", whatever the board shows.
   if (AudioObject* n = Narrator()) n->PlayCompareSymbolSound("+");
+  plusShown_ = true;
   if (SceneObject* plus = plusSymbol.get()) plus->SetActive(true);
   co_await Wait(0.4);
   co_await WaitWhile([] { return arith::NarratorSpeaking(); });
@@ -170,6 +191,7 @@ void AdditionController_Basic::Update() {
   answered = arith::CountersTouch(this, StaticArrays::isTouchDevice,
                                   {firstNo, secondNo, answer, operation, questionBoard, question, Options()},
                                   StaticArrays::basicAdditionPoints);
+  if (answered) EndIntroduction();
 }
 
 void AdditionController_Basic::OnDestroy() { StopAllRoutines(); }

@@ -42,8 +42,11 @@ class AdditionController_Basic : public Component {
 
  private:
   void GenerateTarget();
-  void PopulateLeftObjects() { ShowCounters(leftObjects, firstNo); }
-  void PopulateRightObjects() { ShowCounters(rightObjects, secondNo); }
+  void PopulateLeftObjects();
+  void PopulateRightObjects();
+  // A right answer during the introduction ends it: the rest is shown at once and
+  // nothing more of the question is spoken.
+  void EndIntroduction();
   void CreateAnswerObject();
   void CreateOtherObjects();
   static int GetMax(int a, int b) { return a > b ? a : b; }
@@ -51,6 +54,8 @@ class AdditionController_Basic : public Component {
   Routine PopulateScene();
   void SetBoardCollider(bool on);
   void SetLabel(int option, const std::string& text);
+  RoutineHandle intro_;
+  bool leftShown_ = false, plusShown_ = false, rightShown_ = false;
   std::vector<Ref<SceneObject>> Options() const { return {optionObjects.begin(), optionObjects.end()}; }
 };
 

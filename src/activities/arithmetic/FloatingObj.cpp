@@ -1,6 +1,11 @@
 #include "activities/arithmetic/FloatingObj.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "platform/Camera.h"
+#include "platform/Engine.h"
 #include "platform/Physics.h"
 #include "platform/Random.h"
 #include "platform/Render.h"
@@ -8,6 +13,12 @@
 namespace tt {
 
 namespace {
+// The bubbles that share free space, to keep them apart.
+std::vector<Ref<FloatingObj>>& Spaced() {
+  static std::vector<Ref<FloatingObj>> all;
+  return all;
+}
+
 // A fast component: [5, 10] or [-9, -4), each half the time.
 float FastComponent() {
   float r = Random::Range(5.f, 15.f);
@@ -27,6 +38,11 @@ void FloatingObj::Start() {
   bottomMargin = static_cast<float>(h) / 3.f;
   width_ = static_cast<float>(w);
   height_ = static_cast<float>(h);
+  if (freeArea.w > 0 && freeArea.h > 0) {
+    auto& all = Spaced();
+    std::erase_if(all, [](const Ref<FloatingObj>& r) { return !r; });
+    all.emplace_back(this);
+  }
   StartRoutine(MoveIt());
 }
 
@@ -41,7 +57,65 @@ Routine FloatingObj::MoveIt() {
   }
 }
 
+void FloatingObj::KeepInFreeArea() {
+  // Solved once a frame for all bubbles together, after every tween has moved them.
+  static uint64_t solvedFrame = UINT64_MAX;
+  if (solvedFrame == Time::frameCount()) return;
+  solvedFrame = Time::frameCount();
+  std::vector<FloatingObj*> live;
+  for (const Ref<FloatingObj>& ref : Spaced()) {
+    FloatingObj* f = ref.get();
+    if (f && f->isActiveAndEnabled() && f->freeArea.w > 0 && f->freeArea.h > 0) live.push_back(f);
+  }
+  std::vector<Vec3> at;
+  for (FloatingObj* f : live) at.push_back(f->gameObject()->position());
+  auto clampInto = [&](size_t i) {
+    const Rect& a = live[i]->freeArea;
+    at[i].x = std::clamp(at[i].x, a.x, a.x + a.w);
+    at[i].y = std::clamp(at[i].y, a.y, a.y + a.h);
+  };
+  for (int pass = 0; pass < 6; ++pass) {
+    for (size_t i = 0; i < live.size(); ++i) {
+      for (size_t j = i + 1; j < live.size(); ++j) {
+        float gap = std::max(live[i]->spacing, live[j]->spacing);
+        float dx = at[i].x - at[j].x, dy = at[i].y - at[j].y;
+        float d = std::sqrt(dx * dx + dy * dy);
+        if (d >= gap) continue;
+        if (d < 1e-4f) {
+          // Exactly on top of each other: part them sideways.
+          dx = 1;
+          dy = 0;
+          d = 1;
+        }
+        // Each of the two moves half the overlap, and drifts away from the other.
+        float push = (gap - d) * 0.5f;
+        at[i].x += dx / d * push;
+        at[i].y += dy / d * push;
+        at[j].x -= dx / d * push;
+        at[j].y -= dy / d * push;
+        if (pass == 0) {
+          live[i]->TurnAwayFrom(dx / d, dy / d);
+          live[j]->TurnAwayFrom(-dx / d, -dy / d);
+        }
+      }
+    }
+    for (size_t i = 0; i < live.size(); ++i) clampInto(i);
+  }
+  for (size_t i = 0; i < live.size(); ++i) live[i]->gameObject()->SetPosition(at[i]);
+}
+
+void FloatingObj::TurnAwayFrom(float nx, float ny) {
+  auto* body = GetComponent<Rigidbody2D>();
+  if (!body) return;
+  float along = body->velocity.x * nx + body->velocity.y * ny;
+  if (along < 0) body->velocity = {body->velocity.x - 2 * along * nx, body->velocity.y - 2 * along * ny};
+}
+
 void FloatingObj::LateUpdate() {
+  if (freeArea.w > 0 && freeArea.h > 0) {
+    KeepInFreeArea();
+    return;
+  }
   Camera* cam = Camera::main();
   if (!cam) return;
   SceneObject* o = gameObject();

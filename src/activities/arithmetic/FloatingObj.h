@@ -1,6 +1,7 @@
 #pragma once
 // The drifting numbered bubble of the arithmetic activities: drifts slowly inside
 // a band of the screen, darts about for a second when chosen wrongly.
+#include "platform/Math.h"
 #include "platform/Object.h"
 #include "platform/Routine.h"
 
@@ -18,6 +19,11 @@ class FloatingObj : public Component {
   float bottomMargin = 0;
   // Once chosen, the completion sequences leave the option where it is.
   bool optionSelected = false;
+  // Where the scene has free space for its bubbles (world units, for the bubble's
+  // centre): when set, it replaces the band, and bubbles keep spacing apart from
+  // each other, so none covers the counters, the board, a button or another bubble.
+  Rect freeArea;
+  float spacing = 1.6f;
 
   void Start() override;
   void LateUpdate() override;
@@ -33,6 +39,8 @@ class FloatingObj : public Component {
 
  private:
   void SetAsNotTouched() { touched = false; }
+  void KeepInFreeArea();
+  void TurnAwayFrom(float nx, float ny);
   Routine MoveIt();
   Routine MoveItFast();
   bool touched = false;

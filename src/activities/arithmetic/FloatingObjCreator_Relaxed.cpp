@@ -46,7 +46,7 @@ void FloatingObjCreator_Relaxed::GenerateTarget() {
     answer = firstNo - secondNo;
     symbol = "-";
   }
-  if (AudioObject* n = Narrator()) n->PlayQuestion(firstNo, secondNo, symbol);
+  if (Narrator()) StartRoutine(AskWhenSilent(symbol));
   if (TextMesh* q = question.get()) q->text = arith::OpenWording(firstNo, operation, secondNo);
   optionsList.clear();
   for (int v = 0; v <= range; ++v) optionsList.push_back(std::to_string(v));
@@ -94,6 +94,12 @@ void FloatingObjCreator_Relaxed::Update() {
       if (auto* f = hit->GetComponent<FloatingObj>()) f->MoveFast();
       break;
   }
+}
+
+Routine FloatingObjCreator_Relaxed::AskWhenSilent(std::string symbol) {
+  co_await WaitWhile([] { return arith::NarratorSpeaking(); });
+  if (answered) co_return;
+  if (AudioObject* n = Narrator()) n->PlayQuestion(firstNo, secondNo, symbol);
 }
 
 Routine FloatingObjCreator_Relaxed::GameComplete() {

@@ -38,6 +38,9 @@ class FloatingObjCreator_Relaxed : public Component {
   void CreateAnswerObject();
   void CreateOtherObjects();
   Routine GameComplete();
+  // The first question of a set comes while the menu's transition clip still
+  // sounds, later ones during the praise: it waits for silence, so it is always heard.
+  Routine AskWhenSilent(std::string symbol);
   void SetLabel(int option, const std::string& text);
 };
 

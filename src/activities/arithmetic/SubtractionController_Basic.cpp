@@ -22,7 +22,18 @@ void SubtractionController_Basic::Awake() {
   ++StaticArrays::gameNo;
 }
 
-void SubtractionController_Basic::Start() { StartQuestionProcess(); }
+void SubtractionController_Basic::Start() {
+  SetOptionColliders(false);
+  StartQuestionProcess();
+}
+
+void SubtractionController_Basic::SetOptionColliders(bool on) {
+  for (const Ref<SceneObject>& ref : optionObjects) {
+    if (SceneObject* o = ref.get()) {
+      if (auto* poly = o->GetComponent<PolygonCollider2D>()) poly->SetEnabled(on);
+    }
+  }
+}
 
 void SubtractionController_Basic::StartQuestionProcess() {
   GenerateTarget();
@@ -31,7 +42,7 @@ void SubtractionController_Basic::StartQuestionProcess() {
   StaticArrays::prevFirstNo = firstNo;
   StaticArrays::prevSecondNo = secondNo;
   if (TextMesh* q = question.get()) q->text = arith::OpenWording(firstNo, operation, secondNo);
-  StartRoutine(PopulateScene());
+  intro_ = StartRoutine(PopulateScene());
 }
 
 void SubtractionController_Basic::SetBoardCollider(bool on) {
@@ -113,6 +124,7 @@ void SubtractionController_Basic::CreateOptions() {
       if (auto* label = o->GetComponentInChildren<TextMesh>(true)) label->text = std::to_string(slot[i]);
     }
   }
+  SetOptionColliders(true);
 }
 
 Routine SubtractionController_Basic::PopulateScene() {
@@ -137,6 +149,8 @@ void SubtractionController_Basic::Update() {
   answered = arith::CountersTouch(this, isTouchDevice,
                                   {firstNo, secondNo, answer, operation, questionBoard, question, Options()},
                                   StaticArrays::basicSubtractionPoints);
+  // The answer ends the introduction; the bites go on to show the whole sum.
+  if (answered) intro_.Stop();
 }
 
 void SubtractionController_Basic::OnDestroy() { StopAllRoutines(); }

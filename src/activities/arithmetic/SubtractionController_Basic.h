@@ -45,6 +45,9 @@ class SubtractionController_Basic : public Component {
   Routine PopulateScene();
   Routine PopulateBiteObjects();
   void SetBoardCollider(bool on);
+  // A bubble takes no tap until it shows its number.
+  void SetOptionColliders(bool on);
+  RoutineHandle intro_;
   std::vector<Ref<SceneObject>> Options() const { return {optionObjects.begin(), optionObjects.end()}; }
 };
 
