@@ -11,7 +11,8 @@
 namespace tt {
 
 void Settings::OnEnable() {
-  bool is20 = Preferences::GetInt(StaticArrays::RANGE, 20) == 20;
+  // Only a stored 100 is played as 100; anything else is played, and shown, as 20.
+  bool is20 = Preferences::GetInt(StaticArrays::RANGE, 20) != 100;
   if (Toggle* t = toggle20.get()) t->SetIsOn(is20, false);
   if (Toggle* t = toggle100.get()) t->SetIsOn(!is20, false);
 }

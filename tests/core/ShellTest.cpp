@@ -107,14 +107,16 @@ TEST_F(MenuTest, SettingsAreStoredAndShownAfterARestart) {
   EXPECT_EQ(StaticArrays::operation, "+");
 }
 
-TEST_F(MenuTest, AnOddStoredRangeShowsTheHundredToggle) {
+// A hand-edited range is played as 20, and the dialog says so.
+TEST_F(MenuTest, AnOddStoredRangeIsPlayedAndShownAsTwenty) {
+  AllowErrorLine("RANGE");
   Preferences::SetInt("RANGE", 37);
   Preferences::SetInt("privacy", 1);
   StartGame();
-  EXPECT_EQ(StaticArrays::upperRange, 37);
+  EXPECT_EQ(StaticArrays::upperRange, 20);
   Click("Canvas/SettingsButton");
-  EXPECT_FALSE(Find("Canvas/SettingsDialog/Panel/Toggle20")->GetComponent<Toggle>()->isOn());
-  EXPECT_TRUE(Find("Canvas/SettingsDialog/Panel/Toggle100")->GetComponent<Toggle>()->isOn());
+  EXPECT_TRUE(Find("Canvas/SettingsDialog/Panel/Toggle20")->GetComponent<Toggle>()->isOn());
+  EXPECT_FALSE(Find("Canvas/SettingsDialog/Panel/Toggle100")->GetComponent<Toggle>()->isOn());
 }
 
 TEST_F(MenuTest, CardsStartASetOfTheirActivity) {
@@ -383,18 +385,25 @@ TEST_F(ProgressbarTest, ResetGrowsInAndEmptiesTheStars) {
   for (int i = 0; i < 5; ++i) EXPECT_FALSE(Full(i));
 }
 
-TEST_F(ProgressbarTest, EachStarFillsAboutThreeSecondsAfterItsAnswer) {
+// The next question comes 2.5 s after an answer at the earliest, and the bar hides
+// then after the fifth: each star must be full, with its burst, well before.
+TEST_F(ProgressbarTest, EachStarFillsWithinASecondOfItsAnswer) {
   StaticArrays::gameNo = 0;
   bar->ResetProgress();
   RunFor(1);
+  auto* fill = bar->slider->GetComponent<SliderFill>();
+  const double lit = 3.0 / fill->fillSpeed;  // e^-3 is about the 0.05 left
+  ASSERT_LT(lit, 1.2);
   for (int k = 1; k <= 5; ++k) {
     StaticArrays::gameNo = k;
     bar->IncrementProgress();
-    RunFor(2.9);
+    RunFor(lit - 0.1);
     EXPECT_FALSE(Full(k - 1)) << k;
     RunFor(0.2);
     EXPECT_TRUE(Full(k - 1)) << k;
+    EXPECT_TRUE(fill->starParticles->isPlaying()) << k;
     EXPECT_NEAR(bar->slider->value(), k, 0.06f);
+    RunFor(1.5);
   }
 }
 
@@ -404,10 +413,10 @@ TEST_F(ProgressbarTest, AMovedOnTargetFillsOnlyItsOwnStar) {
   RunFor(1);
   StaticArrays::gameNo = 1;
   bar->IncrementProgress();
-  RunFor(1);
+  RunFor(0.3);
   StaticArrays::gameNo = 2;
   bar->IncrementProgress();
-  RunFor(5);
+  RunFor(3);
   EXPECT_FALSE(Full(0));
   EXPECT_TRUE(Full(1));
 }
