@@ -97,8 +97,8 @@ std::string Parse(int argc, char** argv, Options& o) {
       if (!value(v)) return "--window needs a size like 1280x720";
       size_t x = v.find('x');
       if (x == std::string::npos || !ParseInt(v.substr(0, x), o.width) || !ParseInt(v.substr(x + 1), o.height) ||
-          o.width < 64 || o.height < 64 || o.width > 16384 || o.height > 16384) {
-        return "--window needs a size like 1280x720, not '" + v + "'";
+          o.width < 320 || o.height < 240 || o.width > 16384 || o.height > 16384) {
+        return "--window needs a size from 320x240 up, like 1280x720, not '" + v + "'";
       }
     } else if (a == "--scene") {
       if (!value(v) || v.empty()) return "--scene needs a scene name";
@@ -123,6 +123,12 @@ std::string Parse(int argc, char** argv, Options& o) {
     }
   }
   if (o.headless && !o.screenshot.empty()) return "--screenshot needs a window; it cannot go with --headless";
+  // A window is made to fit its screen; without one there is nothing to fit to.
+  if (o.headless && (o.width > tt::SdlBackend::kMaxScreenlessWidth || o.height > tt::SdlBackend::kMaxScreenlessHeight)) {
+    return "--window " + std::to_string(o.width) + "x" + std::to_string(o.height) + " is larger than " +
+           std::to_string(tt::SdlBackend::kMaxScreenlessWidth) + "x" +
+           std::to_string(tt::SdlBackend::kMaxScreenlessHeight) + ", the most without a screen";
+  }
   return {};
 }
 
@@ -182,9 +188,10 @@ int RunHeadless(const Options& o, int start) {
     if (o.benchFrames > 0 ? n >= o.benchFrames : e.unscaledNow >= seconds - 1e-9) break;
     if (tt::Application::quitRequested()) break;
     auto t0 = Clock::now();
-    double c0 = ThreadCpuMs();
+    double c0 = o.benchFrames > 0 ? ThreadCpuMs() : 0;
     e.Frame(step);
-    bench.Add(Clock::now() - t0, ThreadCpuMs() - c0);
+    // Kept only for a bench: a normal run must not grow with time.
+    if (o.benchFrames > 0) bench.Add(Clock::now() - t0, ThreadCpuMs() - c0);
   }
   if (o.benchFrames > 0) bench.Print("headless");
   e.Reset();
@@ -204,7 +211,13 @@ int RunWindow(const Options& o, int start, Clock::time_point launched) {
   tt::SdlBackend window;
   std::string err;
   if (!window.Open(so, &err)) {
-    std::fprintf(stderr, "%s (without a screen: --headless, or SDL_VIDEODRIVER=offscreen)\n", err.c_str());
+    if (window.sizeRefused()) {
+      std::fprintf(stderr, "tallytots: %s\n%s", err.c_str(), kUsage);
+      SDL_Quit();
+      return 2;
+    }
+    std::fprintf(stderr, "tallytots: %s; without a screen run with --headless, or with SDL_VIDEODRIVER=offscreen "
+                 "(and --screenshot PATH to see the last frame)\n", err.c_str());
     SDL_Quit();
     return 1;
   }
@@ -238,9 +251,9 @@ int RunWindow(const Options& o, int start, Clock::time_point launched) {
     Clock::time_point t0 = Clock::now();
     double dt = first || o.benchFrames > 0 ? 1.0 / 60 : std::chrono::duration<double>(t0 - prev).count();
     prev = t0;
-    double c0 = ThreadCpuMs();
+    double c0 = o.benchFrames > 0 ? ThreadCpuMs() : 0;
     e.Frame(std::clamp(dt, 0.0, 0.1));  // a stall (a dragged window) is not a leap in the game
-    bench.Add(Clock::now() - t0, ThreadCpuMs() - c0);
+    if (o.benchFrames > 0) bench.Add(Clock::now() - t0, ThreadCpuMs() - c0);
     if (first && window.framesDrawn() > 0) {
       first = false;
       tt::Trace("first frame drawn " + std::to_string(static_cast<int>(Ms(Clock::now() - launched))) +

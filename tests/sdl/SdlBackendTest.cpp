@@ -293,8 +293,9 @@ struct Outcome {
   std::string output;
 };
 
-Outcome RunGame(const std::string& args) {
-  std::string cmd = std::string("'") + TT_TALLYTOTS_BIN + "' " + args + " 2>&1";
+// env: words for env(1) in front of the program ("-u DISPLAY", "A=b").
+Outcome RunGame(const std::string& args, const std::string& env = "") {
+  std::string cmd = "env " + env + " '" + TT_TALLYTOTS_BIN + "' " + args + " 2>&1";
   Outcome r{-1, {}};
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -303,6 +304,41 @@ Outcome RunGame(const std::string& args) {
   int status = pclose(p);
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
+}
+
+TEST(TallytotsCommandLine, WindowSizesAndNoScreen) {
+  const std::string offscreen = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy";
+  const std::string noScreen = "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy";
+  struct Case {
+    std::string env;
+    const char* args;
+    int code;
+    const char* says;  // empty: anything
+  };
+  const Case cases[] = {
+      {"", "--headless --window 319x240", 2, "320x240"},
+      {"", "--headless --window 320x239", 2, "320x240"},
+      {"", "--headless --window 320x240 --seconds 0.1", 0, ""},
+      {"", "--headless --window 7680x4320 --seconds 0.1", 0, ""},
+      {"", "--headless --window 7681x4320", 2, "larger than 7680x4320"},
+      {offscreen, "--window 16384x16384 --seconds 0.1", 2, "larger than 7680x4320"},
+      {offscreen, "--window 640x480 --seconds 0.1", 0, ""},
+      // SDL would fall back to drawing offscreen, where nobody sees the game.
+      {noScreen, "--seconds 0.1", 1, "no screen to open a window on"},
+      {noScreen, "--headless --seconds 0.1", 0, ""},
+  };
+  for (const Case& c : cases) {
+    Outcome r = RunGame(c.args, c.env);
+    EXPECT_EQ(r.code, c.code) << c.env << " " << c.args << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
+    if (c.code == 2) {
+      EXPECT_NE(r.output.find("usage: tallytots"), std::string::npos) << c.args;
+    }
+    if (c.code == 1) {
+      EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
+      EXPECT_NE(r.output.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << r.output;
+    }
+  }
 }
 
 TEST(TallytotsCommandLine, BadOptionsGiveUsageAndTwo) {

@@ -25,6 +25,12 @@ bool NoScreenDriver() {
   return d && (std::strcmp(d, "offscreen") == 0 || std::strcmp(d, "dummy") == 0);
 }
 
+// The user chose the driver (SDL_VIDEODRIVER, read by SDL_GetHint too).
+bool DriverAskedFor(const char* driver) {
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  return asked && driver && std::strstr(asked, driver) != nullptr;
+}
+
 bool HasGpu() {
   std::error_code ec;
   for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec)) {
@@ -105,6 +111,37 @@ bool SdlBackend::Open(const SdlOptions& o, std::string* error) {
     return false;
   }
   sdlVideo_ = true;
+  sizeRefused_ = false;
+  if (NoScreenDriver()) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    // SDL falls back to drawing offscreen when DISPLAY is unset or wrong; the game
+    // would then run where nobody sees it until killed.
+    if (!DriverAskedFor(driver)) {
+      *error = std::string("no screen to open a window on (SDL found only its ") + driver +
+               " driver: DISPLAY or WAYLAND_DISPLAY is unset or cannot be reached)";
+      Close();
+      return false;
+    }
+    if (options_.width > kMaxScreenlessWidth || options_.height > kMaxScreenlessHeight) {
+      *error = "--window " + std::to_string(options_.width) + "x" + std::to_string(options_.height) +
+               " is larger than " + std::to_string(kMaxScreenlessWidth) + "x" + std::to_string(kMaxScreenlessHeight) +
+               ", the most without a screen";
+      sizeRefused_ = true;
+      Close();
+      return false;
+    }
+  } else if (!o.fullscreen) {
+    // A window bigger than the screen costs memory and time for pixels nobody sees.
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
+        (options_.width > usable.w || options_.height > usable.h)) {
+      int w = std::min(options_.width, usable.w), h = std::min(options_.height, usable.h);
+      Log("window " + std::to_string(options_.width) + "x" + std::to_string(options_.height) +
+          " is larger than the screen; using " + std::to_string(w) + "x" + std::to_string(h));
+      options_.width = w;
+      options_.height = h;
+    }
+  }
   // A renderer the user asked for (SDL_RENDER_DRIVER) is left alone.
   bool userChoice = SDL_getenv("SDL_RENDER_DRIVER") != nullptr;
   bool software = o.software || NoScreenDriver() || (!userChoice && !HasGpu());
@@ -116,8 +153,8 @@ bool SdlBackend::Open(const SdlOptions& o, std::string* error) {
 
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow("Tally Tots", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, o.width),
-                             std::max(1, o.height), flags);
+  window_ = SDL_CreateWindow("Tally Tots", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, options_.width),
+                             std::max(1, options_.height), flags);
   if (!window_) {
     *error = std::string("cannot open a window: ") + SDL_GetError();
     Close();

@@ -37,8 +37,19 @@ class SdlBackend : public Backend {
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
 
-  // Opens the window and renderer; on failure sets error to one line.
+  // With no screen to fit a window to (the offscreen driver), this is the largest.
+  static constexpr int kMaxScreenlessWidth = 7680, kMaxScreenlessHeight = 4320;
+
+  // Opens the window and renderer; on failure sets error to one line. A window
+  // larger than the screen's usable area is made to fit it (one log line). Fails
+  // when SDL found no screen but the offscreen or dummy driver and that driver was
+  // not asked for (SDL_VIDEODRIVER): a game nobody can see must not run on.
   bool Open(const SdlOptions& options, std::string* error);
+  // After a failed Open: the size asked for is beyond kMaxScreenless* with no screen.
+  bool sizeRefused() const { return sizeRefused_; }
+  // The window size Open settled on, in screen points.
+  int windowWidth() const { return options_.width; }
+  int windowHeight() const { return options_.height; }
   void Close();
 
   // Handles every waiting SDL event; false once the window is closed or Escape pressed.
@@ -96,6 +107,7 @@ class SdlBackend : public Backend {
   std::chrono::steady_clock::time_point frameStart_{}, nextTick_{};
   std::chrono::nanoseconds refresh_{16'666'667};
   bool sdlVideo_ = false;
+  bool sizeRefused_ = false;
 };
 
 }  // namespace tt
