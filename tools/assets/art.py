@@ -656,66 +656,105 @@ def hills(y, colour, amp, seed, h=1000):
     return '<path d="%s L1778,%d L0,%d Z" fill="%s"/>' % (d, h, h, colour)
 
 
+# The game scales a background to cover 21:9 at 10 units high, so of this 1778 x 1000
+# design only rows 119..881 are ever seen, and at 16:9 and 4:3 the sides go as well.
+# Every picture therefore stays inside the 4:3 part; only sky, hills, sea, sand and
+# fence run edge to edge. Nothing here may look like something to count or to touch:
+# no object picture, no animal, insect, balloon, fruit, toy or star.
+BG_SAFE = (410, 130, 1368, 870)
+BG_SCENERY = {"2601": "cloud", "1f333": "tree", "1f334": "palm tree", "1f308": "rainbow", "1f319": "moon",
+              "1f33c": "daisy", "1f338": "blossom", "1f33b": "sunflower"}
+# Where the activity scenes' home and speaker buttons and question board sit, and the
+# menu's title and cards: the sun goes in the gap between them.
+SUN_AT = (1228, 186)
+
+
+def in_safe(x0, y0, x1, y1, what):
+    assert BG_SAFE[0] <= x0 and x1 <= BG_SAFE[2] and BG_SAFE[1] <= y0 and y1 <= BG_SAFE[3], (what, x0, y0, x1, y1)
+
+
+def scenery(code, x, y, size, recolour=None, extra=""):
+    assert code in BG_SCENERY and code not in CODES.values(), code
+    in_safe(x, y, x + size, y + size, BG_SCENERY[code])
+    return emoji(code, x, y, size, recolour, extra)
+
+
+def sun(cx, cy, r):
+    # rays joined to the disc in one shape: nothing loose to look like scattered blobs
+    in_safe(cx - 1.45 * r, cy - 1.45 * r, cx + 1.45 * r, cy + 1.45 * r, "sun")
+    return ('<circle cx="%g" cy="%g" r="%g" fill="#FFF3B0" opacity="0.45"/>'
+            '<polygon points="%s" fill="#FFB938" stroke="#FFB938" stroke-width="%g" stroke-linejoin="round"/>'
+            '<circle cx="%g" cy="%g" r="%g" fill="#FFCC4D"/>'
+            '<circle cx="%g" cy="%g" r="%g" fill="#FFFFFF" opacity="0.3"/>'
+            % (cx, cy, 1.45 * r, star_points(cx, cy, 1.32 * r, 1.02 * r, 12), r * 0.12, cx, cy, r,
+               cx - 0.35 * r, cy - 0.35 * r, 0.28 * r))
+
+
+def twinkle(cx, cy, r, opacity):
+    in_safe(cx - r, cy - r, cx + r, cy + r, "twinkle")
+    return '<polygon points="%s" fill="#FFF6C8" opacity="%g"/>' % (star_points(cx, cy, r, r * 0.28, 4), opacity)
+
+
+def flower_row(y, codes, size, xs):
+    return "".join(scenery(codes[i % len(codes)], x, y + (i % 2) * 12, size) for i, x in enumerate(xs))
+
+
 def background(name):
     W, H = 1778, 1000
     defs = ""
     b = ""
+    # the sky's gradient spans the rows that are seen
+    sky = lambda top, bottom: grad("sky", [(0.12, top), (0.88, bottom)])
     if name == "bg_meadow":
-        defs = grad("sky", [(0, "#7FCBFA"), (0.7, "#D8F1FF")])
-        b = ('<rect width="%d" height="%d" fill="url(#sky)"/>' % (W, H) + emoji("2600", 50, 30, 200) +
-             emoji("2601", 1380, 40, 230, WHITE_CLOUD) + emoji("2601", 300, 10, 150, WHITE_CLOUD) +
-             hills(820, "#A6DB7A", 70, 1) + emoji("1f333", -20, 600, 300) + emoji("1f333", 1530, 620, 280) +
-             hills(880, "#7CC35A", 50, 2))
-        for i, (code, x) in enumerate((("1f33c", 200), ("1f337", 330), ("1f33b", 520), ("1f33c", 700), ("1f337", 980),
-                                       ("1f33c", 1150), ("1f33b", 1320), ("1f337", 1480), ("1f33c", 1650))):
-            b += emoji(code, x, 900 + (i % 2) * 20, 70)
+        defs = sky("#7FCBFA", "#D8F1FF")
+        b = ('<rect width="%d" height="%d" fill="url(#sky)"/>' % (W, H) + sun(*SUN_AT, 30) +
+             scenery("2601", 515, 140, 170, WHITE_CLOUD) + scenery("2601", 1040, 300, 120, WHITE_CLOUD, 'opacity="0.8"') +
+             hills(760, "#A6DB7A", 70, 1) + scenery("1f333", 420, 600, 150) + scenery("1f333", 1215, 620, 140) +
+             hills(820, "#7CC35A", 50, 2))
+        b += flower_row(800, ("1f33c", "1f33b", "1f338"), 46, (425, 490, 1250, 1310))
     elif name == "bg_sky":
-        defs = grad("sky", [(0, "#5DB8F5"), (1, "#CDEEFF")])
+        defs = sky("#5DB8F5", "#CDEEFF")
         b = '<rect width="%d" height="%d" fill="url(#sky)"/>' % (W, H)
-        for x, y, s, o in ((40, 40, 230, 1), (1450, 20, 260, 1), (1500, 700, 240, 0.95),
-                           (700, -40, 170, 0.85), (1180, 860, 160, 0.9), (-40, 420, 160, 0.8), (1640, 400, 170, 0.85)):
-            b += '<g opacity="%g">%s</g>' % (o, emoji("2601", x, y, s, WHITE_CLOUD))
-        b += emoji("1f308", 60, 740, 240) + emoji("2601", 235, 700, 170, WHITE_CLOUD) + emoji("1f388", 1600, 160, 110) + emoji("1f388", 1520, 230, 80, {"#DD2E44": BLUE})
+        for x, y, sz, o in ((420, 250, 170, 0.95), (1190, 230, 170, 0.95), (760, 140, 130, 0.7),
+                            (1110, 560, 150, 0.85), (560, 470, 120, 0.75)):
+            b += scenery("2601", x, y, sz, WHITE_CLOUD, 'opacity="%g"' % o)
+        b += scenery("1f308", 420, 640, 200) + scenery("2601", 555, 720, 130, WHITE_CLOUD)
     elif name == "bg_beach":
-        defs = grad("sky", [(0, "#7FD0F8"), (1, "#E6F7FF")]) + grad("sea", [(0, "#5FCDEB"), (1, "#2A9FD4")]) + \
+        defs = sky("#7FD0F8", "#E6F7FF") + grad("sea", [(0, "#5FCDEB"), (1, "#2A9FD4")]) + \
             grad("sand", [(0, "#FCE7B4"), (1, "#F3CD85")])
-        b = ('<rect width="%d" height="%d" fill="url(#sky)"/>' % (W, H) + emoji("2600", 1540, 30, 200) +
-             emoji("2601", 80, 50, 200, WHITE_CLOUD) +
-             '<rect y="600" width="%d" height="220" fill="url(#sea)"/>' % W)
-        for y in (640, 700, 760):
+        b = ('<rect width="%d" height="%d" fill="url(#sky)"/>' % (W, H) + sun(*SUN_AT, 30) +
+             scenery("2601", 515, 140, 170, WHITE_CLOUD) +
+             '<rect y="560" width="%d" height="220" fill="url(#sea)"/>' % W)
+        for y in (600, 660, 720):
             b += '<path d="%s" fill="none" stroke="#FFFFFF" stroke-width="6" stroke-linecap="round" opacity="0.5"/>' % (
                 "M0,%d " % y + " ".join("q50,-16 100,0 t100,0" for _ in range(9)))
-        b += hills(800, "url(#sand)", 30, 3)
-        b += (emoji("1f334", -40, 420, 400) + emoji("1f41a", 1340, 880, 80) + emoji("1f980", 1560, 850, 110) +
-              emoji("26f5", 1250, 520, 110) + emoji("1f41a", 420, 900, 60))
+        b += hills(760, "url(#sand)", 30, 3) + scenery("1f334", 410, 470, 260)
     elif name == "bg_garden":
-        defs = grad("sky", [(0, "#A8E0FF"), (1, "#F0FBFF")])
-        b = ('<rect width="%d" height="%d" fill="url(#sky)"/>' % (W, H) + emoji("26c5", 1480, 30, 220) +
-             emoji("2601", 120, 40, 170, WHITE_CLOUD))
+        defs = sky("#A8E0FF", "#F0FBFF")
+        b = ('<rect width="%d" height="%d" fill="url(#sky)"/>' % (W, H) + sun(*SUN_AT, 30) +
+             scenery("2601", 515, 140, 170, WHITE_CLOUD))
         fence = ""
         for x in range(-10, W, 74):
-            fence += '<path d="M%d,860 V700 L%d,676 L%d,700 V860 Z" fill="#FFFFFF" stroke="#D9E2E8" stroke-width="4"/>' % (
+            fence += '<path d="M%d,810 V650 L%d,626 L%d,650 V810 Z" fill="#FFFFFF" stroke="#D9E2E8" stroke-width="4"/>' % (
                 x, x + 27, x + 54)
-        b += hills(760, "#9BD66E", 40, 5) + '<rect x="0" y="730" width="%d" height="22" fill="#FFFFFF" stroke="#D9E2E8" stroke-width="4"/>' % W
-        b += fence + hills(860, "#78C257", 30, 6)
-        for i in range(16):
-            code = ("1f337", "1f33c", "1f338", "1f33b")[i % 4]
-            b += emoji(code, -10 + i * 114, 860 + (i % 3) * 22, 84)
-        b += emoji("1f98b", 140, 420, 90) + emoji("1f98b", 1560, 380, 80) + emoji("1f41e", 1420, 920, 54)
+        b += hills(710, "#9BD66E", 40, 5) + '<rect x="0" y="680" width="%d" height="22" fill="#FFFFFF" stroke="#D9E2E8" stroke-width="4"/>' % W
+        b += fence + hills(810, "#78C257", 30, 6)
+        b += flower_row(800, ("1f33c", "1f338", "1f33b"), 50, range(420, 1320, 100))
     elif name == "bg_night":
-        defs = grad("sky", [(0, "#3C4B94"), (0.6, "#6B6DB8"), (1, "#9C8CCB")])
-        b = '<rect width="%d" height="%d" fill="url(#sky)"/>' % (W, H) + emoji("1f319", 1500, 50, 200)
-        # stars round the edges, clear of the moon and of the middle
-        for i, (x, y, sz) in enumerate(((60, 60, 50), (250, 140, 36), (420, 50, 44), (130, 300, 40), (330, 420, 30),
-                                        (620, 110, 34), (880, 40, 40), (1120, 120, 32), (1340, 60, 38),
-                                        (1420, 300, 44), (1640, 320, 36), (1700, 520, 30), (60, 540, 34),
-                                        (1250, 200, 26), (760, 200, 24), (230, 620, 26), (1560, 640, 28))):
-            b += emoji("2728" if i % 4 == 3 else "2b50", x, y, sz, extra='opacity="0.9"')
-        b += hills(820, "#4E5FA6", 60, 7) + hills(890, "#3F8F7A", 40, 8)
-        for i, x in enumerate((160, 420, 1320, 1560)):
+        defs = sky("#3C4B94", "#9C8CCB")
+        b = '<rect width="%d" height="%d" fill="url(#sky)"/>' % (W, H) + scenery("1f319", 1180, 150, 150)
+        # soft twinkles round the edges of the 4:3 part, clear of the moon and the middle
+        for x, y, r in ((440, 170, 16), (560, 260, 11), (700, 160, 13), (470, 380, 12), (600, 470, 9),
+                        (880, 150, 12), (1040, 210, 10), (1330, 330, 13), (1240, 450, 10), (1340, 560, 9),
+                        (450, 560, 10), (780, 260, 8)):
+            b += twinkle(x, y, r, 0.85)
+        b += hills(770, "#4E5FA6", 60, 7) + hills(840, "#3F8F7A", 40, 8)
+        for i, x in enumerate((450, 640, 1150, 1330)):
+            y = 730 + (i % 2) * 40
+            in_safe(x - 18, y - 18, x + 18, y + 18, "firefly")
             b += '<circle cx="%d" cy="%d" r="7" fill="#FFF3A8" opacity="0.9"/><circle cx="%d" cy="%d" r="18" fill="#FFF3A8" opacity="0.25"/>' % (
-                x, 760 + (i % 2) * 40, x, 760 + (i % 2) * 40)
-        b += emoji("1f33c", 260, 900, 60) + emoji("1f33c", 1460, 910, 60)
+                x, y, x, y)
+        b += scenery("1f33c", 520, 805, 46) + scenery("1f33c", 1230, 815, 46)
     return doc(W, H, b, defs=defs)
 
 
