@@ -1,5 +1,6 @@
 #include "core/MenuController.h"
 
+#include "core/GrownUpGate.h"
 #include "core/ProgressbarScript.h"
 #include "core/StaticArrays.h"
 #include "narration/AudioObject.h"
@@ -123,6 +124,18 @@ std::string MenuController::StoreUrl() {
 }
 
 void MenuController::RateTheApp() { Application::OpenURL(StoreUrl()); }
+
+void MenuController::RateTheAppForGrownUps() {
+  GrownUpGate* gate = grownUpGate.get();
+  if (!gate) {
+    RateTheApp();
+    return;
+  }
+  Ref<MenuController> self(this);
+  gate->Open([self] {
+    if (MenuController* m = self.get()) m->RateTheApp();
+  });
+}
 
 void MenuController::ShowMultiplicationModeSelectionScreen() {
   DialogClip();

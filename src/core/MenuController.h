@@ -7,12 +7,16 @@
 
 namespace tt {
 
+class GrownUpGate;
+
 class MenuController : public Component {
  public:
   Ref<SceneObject> quitDialog;
   Ref<SceneObject> privacyPolicyObj;  // only in "menu"
   Ref<SceneObject> multiplicationModeSelectionScreen;
   Ref<SceneObject> multiplicationQuizNoSelectionScreen;
+  // In front of the store page; without one the page opens at once.
+  Ref<GrownUpGate> grownUpGate;
   static constexpr const char* PRIVACY_COOKIE = "privacy";
 
   void Awake() override;
@@ -33,6 +37,8 @@ class MenuController : public Component {
   void ShowPrivacypolicyDialogue();
   void HidePrivacypolicyDialogue();
   void RateTheApp();
+  // The rate button: the grown-ups' gate first, then the store page.
+  void RateTheAppForGrownUps();
   void ShowMultiplicationModeSelectionScreen();
   void HideMultiplicationModeSelectionScreen();
   void ShowMultiplicationQuizNoSelectionScreen();

@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include <cmath>
+
+#include "core/GrownUpGate.h"
 #include "core/MenuController.h"
 #include "core/Settings.h"
 #include "scenes/SceneKit.h"
@@ -71,7 +74,8 @@ void BuildMenuScene() {
   kit::ImageButton(canvas, "SettingsButton", Pic("btn_settings"), {-3.3f, low, 0}, small, nullptr);
   kit::ImageButton(canvas, "PrivacyButton", Pic("btn_privacy"), {-1.1f, low, 0}, small,
                    call(&MenuController::ShowPrivacypolicyDialogue));
-  kit::ImageButton(canvas, "RateButton", Pic("btn_rate"), {1.1f, low, 0}, small, call(&MenuController::RateTheApp));
+  kit::ImageButton(canvas, "RateButton", Pic("btn_rate"), {1.1f, low, 0}, small,
+                   call(&MenuController::RateTheAppForGrownUps));
   kit::ImageButton(canvas, "QuitButton", Pic("btn_quit"), {3.3f, low, 0}, small, call(&MenuController::ShowQuitDialogue));
   kit::Label(canvas, "Credits", "Pictures: Twemoji by Twitter and contributors, CC-BY 4.0", {0, -4.68f, 0}, 0.27f,
              kit::kInk, false);
@@ -82,13 +86,18 @@ void BuildMenuScene() {
   Ref<Settings> st(settings);
   SceneObject* sp = Panel(settingsObj, {9, 6});
   kit::Label(sp, "Heading", "Numbers up to", {0, 1.9f, 0}, 0.6f);
+  // A choice takes a tap anywhere on its box or its number: the picture and the
+  // label lie on one touch area that carries the toggle.
   auto makeToggle = [&](const std::string& name, const std::string& label, float x) {
-    UIImage* box = kit::Image(sp, name, Pic("toggle_off"), {x, 0.2f, 0}, {1.3f, 1.3f});
-    UIImage* tick = kit::Image(box->gameObject(), "Checkmark", Pic("toggle_on"), {0, 0, 0}, {1.3f, 1.3f});
+    UIImage* area = kit::Image(sp, name, Pic("overlay"), {x, -0.35f, 0}, {2.6f, 3.0f});
+    area->color = {1, 1, 1, 0};
+    UIImage* box = kit::Image(area->gameObject(), "Box", Pic("toggle_off"), {0, 0.55f, 0}, {1.3f, 1.3f});
+    box->raycastTarget = false;
+    UIImage* tick = kit::Image(area->gameObject(), "Checkmark", Pic("toggle_on"), {0, 0.55f, 0}, {1.3f, 1.3f});
     tick->raycastTarget = false;
-    auto* t = box->gameObject()->AddComponent<Toggle>();
+    auto* t = area->gameObject()->AddComponent<Toggle>();
     t->checkmark = tick->gameObject();
-    kit::Label(box->gameObject(), "Label", label, {0, -1.15f, 0}, 0.6f);
+    kit::Label(area->gameObject(), "Label", label, {0, -0.6f, 0}, 0.6f);
     return t;
   };
   Toggle* t20 = makeToggle("Toggle20", "20", -1.8f);
@@ -125,6 +134,28 @@ void BuildMenuScene() {
   kit::ImageButton(pp, "CloseButton", Pic("btn_close"), {0, -1.9f, 0}, {1.4f, 1.4f},
                    call(&MenuController::HidePrivacypolicyDialogue));
   menu->privacyPolicyObj = privacy;
+
+  // The grown-ups' gate before the store page: hold the button while the stars fill.
+  SceneObject* gateObj = Dialog(canvas, "GrownUpGate");
+  auto* gate = gateObj->AddComponent<GrownUpGate>();
+  SceneObject* gp = Panel(gateObj, {8, 6.4f});
+  kit::Label(gp, "Heading", "Grown-ups: press and hold", {0, 2.5f, 0}, 0.5f);
+  UIImage* hold = kit::Image(gp, "HoldButton", Pic("btn_rate"), {0, -0.2f, 0}, {2.0f, 2.0f});
+  gate->holdButton = hold;
+  gate->unlit = Pic("star_empty");
+  gate->lit = Pic("star_full");
+  for (int k = 0; k < 12; ++k) {
+    float a = kPi / 2 - 2 * kPi * static_cast<float>(k) / 12;
+    UIImage* star = kit::Image(gp, "Ring" + std::to_string(k), gate->unlit,
+                               {1.75f * std::cos(a), -0.2f + 1.75f * std::sin(a), 0}, {0.55f, 0.55f});
+    star->raycastTarget = false;
+    gate->ring.emplace_back(star);
+  }
+  Ref<GrownUpGate> g(gate);
+  kit::ImageButton(gp, "CloseButton", Pic("btn_close"), {3.5f, 2.7f, 0}, small, [g] {
+    if (GrownUpGate* x = g.get()) x->Close();
+  });
+  menu->grownUpGate = gate;
 
   // Quit: are you sure?
   SceneObject* quit = Dialog(canvas, "QuitDialog");

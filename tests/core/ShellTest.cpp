@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GrownUpGate.h"
 #include "core/MenuController.h"
 #include "core/Settings.h"
 #include "core/Startup.h"
@@ -107,6 +108,21 @@ TEST_F(MenuTest, SettingsAreStoredAndShownAfterARestart) {
   EXPECT_EQ(StaticArrays::operation, "+");
 }
 
+// A small finger aims at the number as often as at the box.
+TEST_F(MenuTest, ARangeIsChosenByItsBoxOrItsNumber) {
+  Preferences::SetInt("privacy", 1);
+  StartGame();
+  Click("Canvas/SettingsButton");
+  const std::string panel = "Canvas/SettingsDialog/Panel/";
+  for (const char* part : {"Toggle100/Label", "Toggle20/Label", "Toggle100/Box", "Toggle20/Box"}) {
+    const bool hundred = std::string(part).rfind("Toggle100", 0) == 0;
+    Click(panel + part);
+    EXPECT_EQ(StaticArrays::upperRange, hundred ? 100 : 20) << part;
+    EXPECT_EQ(Find(panel + "Toggle100")->GetComponent<Toggle>()->isOn(), hundred) << part;
+    EXPECT_EQ(Find(panel + "Toggle20")->GetComponent<Toggle>()->isOn(), !hundred) << part;
+  }
+}
+
 // A hand-edited range is played as 20, and the dialog says so.
 TEST_F(MenuTest, AnOddStoredRangeIsPlayedAndShownAsTwenty) {
   AllowErrorLine("RANGE");
@@ -176,10 +192,49 @@ TEST_F(MenuTest, TimesTablesOpenTheirSelectionScreens) {
   EXPECT_FALSE(progressbar()->progressbar->activeSelf());
 }
 
+// A child's taps, presses too short and presses beside the button never open the
+// store page; letting go drains the ring.
+TEST_F(MenuTest, TheStorePageIsBehindTheGrownUpsGate) {
+  Preferences::SetInt("privacy", 1);
+  StartGame();
+  Click("Canvas/RateButton");
+  ASSERT_TRUE(Visible("Canvas/GrownUpGate"));
+  auto* gate = Find("Canvas/GrownUpGate")->GetComponent<GrownUpGate>();
+  SceneObject* button = Find("Canvas/GrownUpGate/Panel/HoldButton");
+  Vec2 hold = ToScreen(button->position());
+  for (int i = 0; i < 40; ++i) TapScreen(hold);
+  PressScreen(ToScreen(button->position() + Vec3{1.4f, 0, 0}));
+  RunFor(3);
+  ReleaseScreen(ToScreen(button->position() + Vec3{1.4f, 0, 0}));
+  PressScreen(hold);
+  RunFor(1.5);
+  EXPECT_GT(gate->held(), 1.4f);
+  ReleaseScreen(hold);
+  RunFor(1);
+  EXPECT_EQ(gate->held(), 0.f) << "the ring should drain";
+  EXPECT_TRUE(Application::openedUrls().empty());
+  EXPECT_TRUE(Visible("Canvas/GrownUpGate"));
+  // Closed, nothing opens; held for two seconds, the page opens once and the gate goes.
+  Click("Canvas/GrownUpGate/Panel/CloseButton");
+  EXPECT_FALSE(Visible("Canvas/GrownUpGate"));
+  Click("Canvas/RateButton");
+  UseTouch(true);
+  PressScreen(hold);
+  RunFor(2.1);
+  ReleaseScreen(hold);
+  EXPECT_EQ(Application::openedUrls().size(), 1u);
+  EXPECT_FALSE(Visible("Canvas/GrownUpGate"));
+}
+
 TEST_F(MenuTest, QuitAndRate) {
   Preferences::SetInt("privacy", 1);
   StartGame();
   Click("Canvas/RateButton");
+  ASSERT_TRUE(Visible("Canvas/GrownUpGate"));
+  Vec2 hold = ToScreen(Find("Canvas/GrownUpGate/Panel/HoldButton")->position());
+  PressScreen(hold);
+  RunFor(2.1);
+  ReleaseScreen(hold);
   ASSERT_EQ(Application::openedUrls().size(), 1u);
   EXPECT_EQ(Application::openedUrls()[0],
             Application::storeAddress() + "/store/apps/details?id=" + Application::identifier());
