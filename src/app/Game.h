@@ -1,5 +1,15 @@
 #pragma once
-// Registers every scene of the game in build order.
+// Registers every scene of the game in build order, and opens one directly.
+#include <string_view>
+
 namespace tt {
 void RegisterGameScenes();
-}
+
+// Starts the game in the named scene (--scene) as if the child had come there
+// from the menu: start-up's persistent objects first (narrator, progress bar,
+// stored range, device kind), then the game state the menu's handler for that
+// scene would set (a new set, the arithmetic operation by the scene's name).
+// Start-up's own scenes and scenes that are not the game's (the demo) start as
+// they are. False, with one line, for an unknown scene.
+bool BootInto(std::string_view name);
+}  // namespace tt

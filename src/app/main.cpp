@@ -175,12 +175,17 @@ struct Bench {
   }
 };
 
+// The first scene, or the one --scene names as the menu would open it.
+bool BootFirst(const Options& o, int start) {
+  return o.scene.empty() ? tt::Engine::Get().Boot(start) : tt::BootInto(o.scene);
+}
+
 int RunHeadless(const Options& o, int start) {
   tt::HeadlessBackend backend;
   backend.keepDrawList = o.benchFrames > 0;  // a bench measures the draw list too
   tt::InstallBackend(&backend);
   tt::Engine& e = tt::Engine::Get();
-  e.Boot(start);
+  BootFirst(o, start);
   const double step = 1.0 / 60;
   double seconds = o.seconds > 0 ? o.seconds : 10;
   Bench bench;
@@ -241,7 +246,7 @@ int RunWindow(const Options& o, int start, Clock::time_point launched) {
   tt::InstallBackend(&window);
 
   tt::Engine& e = tt::Engine::Get();
-  e.Boot(start);
+  BootFirst(o, start);
   Bench bench;
   Clock::time_point prev = Clock::now();
   bool first = true, decoded = false;

@@ -4,8 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "app/Game.h"
 #include "core/Startup.h"
 #include "platform/Preferences.h"
+#include "platform/Render.h"
 #include "support/GameFixture.h"
 
 namespace tt::test {
@@ -35,6 +37,56 @@ TEST_F(StartupRangeTest, OnlyTwentyOrAHundredIsTakenFromTheFile) {
       EXPECT_NE(errors[0].find(Preferences::FilePath()), std::string::npos) << errors[0];
     }
   }
+}
+
+class BootIntoTest : public GameFixture {
+ protected:
+  std::string BoardText() {
+    SceneObject* b = FindObject("question_board");
+    TextMesh* t = b ? b->GetComponent<TextMesh>() : nullptr;
+    return t ? t->text : std::string();
+  }
+};
+
+// --scene plays exactly as from the menu: with the narrator, the bar, the stored
+// range and the operation the menu's button would have set.
+TEST_F(BootIntoTest, AnArithmeticSceneOpensAsTheMenuWouldOpenIt) {
+  struct Case {
+    const char* scene;
+    int storedRange;
+    const char* sign;
+  };
+  for (Case c : {Case{"addition_basic", 20, " + "}, {"subtraction_basic", 20, " - "},
+                 {"addition_scene", 100, " + "}, {"subtraction_scene", 100, " - "}}) {
+    SCOPED_TRACE(c.scene);
+    Restart();
+    StaticArrays::Reset();
+    ClearAudio();
+    Preferences::SetInt("RANGE", c.storedRange);
+    ASSERT_TRUE(BootInto(c.scene));
+    Step();
+    ASSERT_EQ(SceneManager::activeSceneName(), c.scene);
+    EXPECT_EQ(StaticArrays::upperRange, c.storedRange);
+    EXPECT_EQ(StaticArrays::currentScene, c.scene);
+    EXPECT_EQ(StaticArrays::gameNo, 1);  // the first question of a set
+    ASSERT_NE(narrator(), nullptr);
+    ASSERT_NE(progressbar(), nullptr);
+    EXPECT_TRUE(progressbar()->progressbar->activeInHierarchy());
+    EXPECT_TRUE(RunUntil([&] { return BoardText().find(c.sign) != std::string::npos; }, 5)) << BoardText();
+    EXPECT_TRUE(RunUntil([&] { return !ClipsPlayed().empty(); }, 3)) << "the narrator reads the question";
+  }
+}
+
+TEST_F(BootIntoTest, TheMenuOpensWithTheShellButStartsNoSet) {
+  ASSERT_TRUE(BootInto("menu"));
+  Step(2);
+  EXPECT_EQ(SceneManager::activeSceneName(), "menu");
+  ASSERT_NE(narrator(), nullptr);
+  EXPECT_FALSE(progressbar()->progressbar->activeSelf());  // no set has started
+  EXPECT_EQ(StaticArrays::upperRange, 20);
+
+  AllowErrorLine("no scene 'nowhere'");
+  EXPECT_FALSE(BootInto("nowhere"));
 }
 
 }  // namespace
