@@ -235,7 +235,12 @@ int RunWindow(const Options& o, int start, Clock::time_point launched) {
     if (audio.Open()) tt::SetAudioOut(&audio);
   };
   // Sounds decode a slice at a time: the loading scene's frames first, then every frame.
+  // The splash waits 2.4 s before it loads, so decoding waits for the load too: done
+  // in that wait, it left the loading bar nothing to show, and it jumped from 0 to gone.
+  // Started in another scene (--scene), there is no load to wait for.
+  bool loadAsked = start != 0 || !o.scene.empty();
   tt::SetLoadingWork([&] {
+    loadAsked = true;
     if (!audio.isOpen()) return audioTried ? 1.f : 0.f;
     return audio.DecodeSome(std::chrono::milliseconds(8));
   });
@@ -267,7 +272,7 @@ int RunWindow(const Options& o, int start, Clock::time_point launched) {
       if (!audioTried) openAudio();
     }
     if (o.seconds > 0 && e.unscaledNow >= o.seconds - 1e-9) break;
-    if (audio.isOpen() && !decoded && audio.DecodeSome(std::chrono::milliseconds(2)) >= 1) {
+    if (audio.isOpen() && !decoded && loadAsked && audio.DecodeSome(std::chrono::milliseconds(2)) >= 1) {
       decoded = true;
       tt::Trace("sounds decoded: " + std::to_string(audio.decodedClips()) + " clips, " +
                 std::to_string(static_cast<int>(Ms(Clock::now() - launched))) + " ms after start");
