@@ -1,5 +1,7 @@
 #include "reward/RandomSpawner.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "core/StaticArrays.h"
@@ -20,6 +22,15 @@ float DrawZ() { return Random::Range(-9.5f, -0.5f); }
 
 int Count(const std::vector<const Sprite*>& v) { return static_cast<int>(v.size()); }
 
+// How far the widest of these pictures reaches sideways from its object's x.
+float Reach(const std::vector<const Sprite*>& sprites, size_t upTo = SIZE_MAX) {
+  float r = 0;
+  for (size_t i = 0; i < sprites.size() && i < upTo; ++i) {
+    if (const Sprite* s = sprites[i]) r = std::max(r, std::max(s->pivot.x, 1 - s->pivot.x) * s->size().x);
+  }
+  return r;
+}
+
 }  // namespace
 
 void RandomSpawner::Awake() { instance = this; }
@@ -36,7 +47,59 @@ void RandomSpawner::Start() {
   allHitFruitSprites.push_back(strawberryHitSprites);
   if (Camera* cam = Camera::main()) leftX = cam->ViewportToWorldPoint({0, 1, 0}).x;
   sceneNo = Random::Range(1, 4);
+  PlanColumns();
   StartRoutine(InstantiateOverTime(sceneNo));
+}
+
+// A tap meant for an object must never land on a button above it, so the spawn
+// range is the screen width minus each button's column.
+void RandomSpawner::PlanColumns() {
+  float reach = 0;
+  SceneObject* t = nullptr;
+  if (sceneNo == kBalloons) {
+    t = balloon.get();
+    reach = Reach(balloonSprites) * 1.19f;  // the largest size percentage
+  } else if (sceneNo == kFruit) {
+    t = fruit.get();
+    for (const auto& kind : allFruitSprites) reach = std::max(reach, Reach(kind, static_cast<size_t>(happyIndex)));
+  } else if (sceneNo == kRockets) {
+    t = rocket.get();
+    reach = Reach(rocketSprites, 4);
+  }
+  if (t) reach *= std::fabs(t->localScale.x * gameObject()->lossyScale().x);
+
+  // Button rectangles are in world units, the space a press is converted into.
+  std::vector<std::pair<float, float>> columns;
+  for (const Ref<UIImage>& b : keepClearOf) {
+    if (const UIImage* img = b.get()) {
+      Rect r = img->rect();
+      columns.emplace_back(r.x - reach - clearMargin, r.x + r.w + reach + clearMargin);
+    }
+  }
+  std::sort(columns.begin(), columns.end());
+  allowedX_.clear();
+  float from = leftX, to = -leftX;
+  for (const auto& [a, b] : columns) {
+    if (a > from) allowedX_.emplace_back(from, std::min(a, to));
+    from = std::max(from, b);
+    if (from >= to) break;
+  }
+  if (from < to) allowedX_.emplace_back(from, to);
+  std::erase_if(allowedX_, [](const auto& span) { return span.second <= span.first; });
+}
+
+// Uniform over the allowed spans, one shared draw as before; a screen too narrow to
+// leave any room falls back to the whole width.
+float RandomSpawner::DrawX() {
+  float total = 0;
+  for (const auto& [a, b] : allowedX_) total += b - a;
+  if (total <= 0) return Random::Range(leftX, -leftX);
+  float u = Random::Range(0.f, total);
+  for (const auto& [a, b] : allowedX_) {
+    if (u <= b - a) return a + u;
+    u -= b - a;
+  }
+  return allowedX_.back().second;
 }
 
 Routine RandomSpawner::InstantiateOverTime(int sceneNo) {
@@ -67,7 +130,7 @@ Routine RandomSpawner::InstantiateOverTime(int sceneNo) {
 }
 
 void RandomSpawner::SpawnBalloon() {
-  float x = Random::Range(leftX, -leftX);
+  float x = DrawX();
   float z = DrawZ();
   int c = Random::Range(0, Count(balloonSprites));
   SceneObject* t = balloon.get();
@@ -91,7 +154,7 @@ void RandomSpawner::SpawnFruit() {
   int k = Random::Range(0, static_cast<int>(allFruitSprites.size()));
   int a = Random::Range(0, happyIndex);
   int b = Random::Range(0, k < static_cast<int>(allHitFruitSprites.size()) ? Count(allHitFruitSprites[k]) : 0);
-  float x = Random::Range(leftX, -leftX);
+  float x = DrawX();
   float z = DrawZ();
   SceneObject* copy = Instantiate(fruit.get(), {x, -lowerY, z}, gameObject());
   if (!copy) return;
@@ -108,7 +171,7 @@ void RandomSpawner::SpawnFruit() {
 }
 
 void RandomSpawner::SpawnRocket() {
-  float x = Random::Range(leftX, -leftX);
+  float x = DrawX();
   float z = DrawZ();
   int r = Random::Range(0, 4);
   SceneObject* t = rocket.get();

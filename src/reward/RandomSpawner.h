@@ -3,10 +3,12 @@
 // spawned across the screen until stopped, and the touches that pop, splash or
 // launch them.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Assets.h"
 #include "platform/Object.h"
+#include "platform/Render.h"
 #include "platform/Routine.h"
 
 namespace tt {
@@ -27,6 +29,10 @@ class RandomSpawner : public Component {
   int happyIndex = 6;
   std::string theObject;
   Ref<SceneObject> theDestroyable;
+  // Buttons no object may pass under: objects move straight up or down, so their x
+  // keeps clear of each button's column, widened by the object's reach and this margin.
+  std::vector<Ref<UIImage>> keepClearOf;
+  float clearMargin = 0.3f;  // also covers the play-again pulse (to 1.2 of its width)
 
   static inline Ref<RandomSpawner> instance;
   static inline bool stopSpawning = false;
@@ -42,9 +48,13 @@ class RandomSpawner : public Component {
 
  private:
   Routine InstantiateOverTime(int sceneNo);
+  void PlanColumns();
+  float DrawX();
   void SpawnBalloon();
   void SpawnFruit();
   void SpawnRocket();
+
+  std::vector<std::pair<float, float>> allowedX_;  // where a spawn's x may fall, left to right
 };
 
 }  // namespace tt

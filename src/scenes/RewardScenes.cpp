@@ -138,7 +138,9 @@ void BuildWinScene() {
                                    [m] {
                                      if (MenuController* mc = m.get()) mc->ContinueClicked();
                                    });
-  kit::HomeButton(canvas, menu);
+  Button* home = kit::HomeButton(canvas, menu);
+  // A tap meant for a balloon must not send the child home or restart the set.
+  spawner->keepClearOf = {home->GetComponent<UIImage>(), again->GetComponent<UIImage>()};
 
   auto* script = NewObject("WinScene")->AddComponent<WinSceneScript>();
   script->trigger = trigger;

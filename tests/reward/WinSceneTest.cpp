@@ -214,6 +214,86 @@ TEST_F(WinScene, EachKindStopsAtItsCountLimit) {
   }
 }
 
+// The buttons' rectangles as a child can hit them; play again pulses to 1.2 of its size.
+std::vector<Rect> ButtonRects(SceneObject* home, SceneObject* again) {
+  Rect h = home->GetComponent<UIImage>()->rect();
+  Rect a = again->GetComponent<UIImage>()->rect();
+  float grow = a.w * 0.1f;
+  return {h, {a.x - grow, a.y - grow, a.w + 2 * grow, a.h + 2 * grow}};
+}
+
+// Objects move straight up or down, so an x range clear of a button's column never
+// passes under it. Every kind, to its count limit, at 4:3, 16:9 and 21:9.
+TEST_F(WinScene, SpawnsKeepClearOfTheButtonColumnsAtEveryAspect) {
+  struct Screen {
+    int w, h;
+  };
+  for (Screen screen : {Screen{1024, 768}, Screen{1920, 1080}, Screen{2340, 1080}}) {
+    for (const KindCase& k : kKinds) {
+      SCOPED_TRACE(std::to_string(screen.w) + "x" + std::to_string(screen.h) + " " + k.name);
+      Engine::Get().Reset();
+      backend.SetScreenSize(screen.w, screen.h);
+      Open(k.kind);
+      DestroyNow(Find("WinScene"));
+      trigger()->SetActive(true);
+      Step();
+      RunFor(25);
+      auto spawned = Spawned(k.name);
+      ASSERT_EQ(spawned.size(), static_cast<size_t>(k.limit));
+      std::vector<Rect> buttons = ButtonRects(Find("Canvas/HomeButton"), button());
+      const Rect& home = buttons[0];
+      const Rect& again = buttons[1];
+      int leftOfAgain = 0, rightOfAgain = 0, between = 0;
+      for (SceneObject* o : spawned) {
+        Rect b = o->GetComponent<SpriteRenderer>()->bounds();
+        for (const Rect& r : buttons) {
+          EXPECT_TRUE(b.x + b.w < r.x || b.x > r.x + r.w)
+              << o->position().x << " spans " << b.x << ".." << b.x + b.w << ", a button " << r.x << ".." << r.x + r.w;
+        }
+        leftOfAgain += b.x + b.w < again.x;
+        rightOfAgain += b.x > again.x + again.w;
+        between += b.x > home.x + home.w && b.x + b.w < again.x;
+      }
+      // Still spread over the screen, not pushed to one side.
+      EXPECT_GT(leftOfAgain, 0);
+      EXPECT_GT(rightOfAgain, 0);
+      EXPECT_GT(between, 0);
+    }
+  }
+}
+
+// A child taps an object where it passes a button's height: the tap reaches the object's
+// kind of reaction, never home or play again (both shown here from the start).
+TEST_F(WinScene, TapsOnObjectsPassingTheButtonsNeverPressThem) {
+  for (const KindCase& k : kKinds) {
+    SCOPED_TRACE(k.name);
+    Engine::Get().Reset();
+    StaticArrays::currentScene = "menu";  // where play again would go too
+    Open(k.kind);
+    RunTo(1.05);
+    button()->SetActive(true);
+    std::vector<float> heights{Find("Canvas/HomeButton")->position().y, button()->position().y};
+    int taps = 0;
+    while (Time::time() < t0 + 11) {
+      Step(5);
+      for (SceneObject* o : Spawned(k.name)) {
+        auto* c = o->GetComponent<Collider2D>();
+        if (!c || !c->enabled()) continue;
+        Rect b = o->GetComponent<SpriteRenderer>()->bounds();
+        for (float y : heights) {
+          Vec3 at{o->position().x, y, 0};
+          if (!b.Contains({at.x, at.y})) continue;
+          Tap(at);
+          Step();
+          ++taps;
+          ASSERT_EQ(SceneManager::activeSceneName(), "winscene") << "a tap at x " << at.x << ", y " << y;
+        }
+      }
+    }
+    EXPECT_GT(taps, 10);
+  }
+}
+
 TEST_F(WinScene, EmptySpaceDoesNothingAndEachObjectReactsToItsFirstTouchOnly) {
   for (const KindCase& k : kKinds) {
     SCOPED_TRACE(k.name);
