@@ -139,7 +139,7 @@ void BuildMenuScene() {
   SceneObject* gateObj = Dialog(canvas, "GrownUpGate");
   auto* gate = gateObj->AddComponent<GrownUpGate>();
   SceneObject* gp = Panel(gateObj, {8, 6.4f});
-  kit::Label(gp, "Heading", "Grown-ups: press and hold", {0, 2.5f, 0}, 0.5f);
+  kit::Label(gp, "Heading", "Grown-ups: hold the star", {-0.3f, 2.35f, 0}, 0.45f);
   UIImage* hold = kit::Image(gp, "HoldButton", Pic("btn_rate"), {0, -0.2f, 0}, {2.0f, 2.0f});
   gate->holdButton = hold;
   gate->unlit = Pic("star_empty");

@@ -7,6 +7,7 @@
 
 #include "activities/arithmetic/AdditionController_Basic.h"
 #include "arithmetic/ArithmeticFixture.h"
+#include "platform/Tween.h"
 
 namespace tt::test {
 namespace {
@@ -137,6 +138,8 @@ TEST_P(BubbleLayout, BubblesKeepToTheFreeSpace) {
     }
     Step();
     std::vector<SceneObject*> bubbles = Options();
+    // A bubble rising in or sinking away goes where the activity sends it.
+    std::erase_if(bubbles, [](SceneObject* b) { return Tween::Count(b) > 0; });
     for (SceneObject* b : bubbles) {
       Vec3 p = b->position();
       ASSERT_LE(std::abs(p.x) + r, halfW + 0.01f) << b->name << " cut by the side at frame " << frame;

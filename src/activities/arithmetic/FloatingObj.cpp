@@ -9,6 +9,7 @@
 #include "platform/Physics.h"
 #include "platform/Random.h"
 #include "platform/Render.h"
+#include "platform/Tween.h"
 
 namespace tt {
 
@@ -65,7 +66,10 @@ void FloatingObj::KeepInFreeArea() {
   std::vector<FloatingObj*> live;
   for (const Ref<FloatingObj>& ref : Spaced()) {
     FloatingObj* f = ref.get();
-    if (f && f->isActiveAndEnabled() && f->freeArea.w > 0 && f->freeArea.h > 0) live.push_back(f);
+    // A bubble the activity moves (rising in, sinking away) goes where it is sent.
+    if (f && f->isActiveAndEnabled() && f->freeArea.w > 0 && f->freeArea.h > 0 && Tween::Count(f->gameObject()) == 0) {
+      live.push_back(f);
+    }
   }
   std::vector<Vec3> at;
   for (FloatingObj* f : live) at.push_back(f->gameObject()->position());
