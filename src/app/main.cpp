@@ -53,7 +53,8 @@ constexpr const char* kHelp =
     "  --bench-frames N   run N frames, print the median and 99th-percentile frame time\n"
     "  --help             this text\n"
     "\n"
-    "Escape or closing the window quits.\n";
+    "Escape goes home from an activity; in the menu it asks before quitting, and a second\n"
+    "Escape quits. Closing the window quits.\n";
 
 struct Options {
   bool fullscreen = false;

@@ -33,6 +33,19 @@ void MenuController::Start() {
   if (SceneObject* p = privacyPolicyObj.get(); p && Preferences::GetInt(PRIVACY_COOKIE, 0) == 0) p->SetActive(true);
 }
 
+void MenuController::Update() {
+  if (!Application::TakeBackRequest()) return;
+  SceneObject* quit = quitDialog.get();
+  if (SceneManager::activeSceneName() != "menu") {
+    HomeButtonClicked();
+  } else if (quit && quit->activeSelf()) {
+    QuitGame();
+  } else {
+    // The quit dialog is drawn over any other that is open, and asks first.
+    ShowQuitDialogue();
+  }
+}
+
 void MenuController::StartSet(const std::string& scene) {
   DialogClip();
   StaticArrays::gameNo = 0;

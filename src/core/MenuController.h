@@ -21,6 +21,8 @@ class MenuController : public Component {
 
   void Awake() override;
   void Start() override;
+  // Escape or the back button.
+  void Update() override;
 
   void LoadScene(std::string sceneName);
   void LoadAdditionScene();

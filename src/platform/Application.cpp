@@ -1,5 +1,7 @@
 #include "platform/Application.h"
 
+#include <utility>
+
 #include "platform/Log.h"
 #include "platform/Url.h"
 
@@ -16,6 +18,7 @@ namespace {
 struct State {
   bool touch = false;
   bool quit = false;
+  bool back = false;
   std::string opener = "xdg-open";
   std::vector<std::string> opened;
 };
@@ -48,8 +51,14 @@ void Application::Quit() {
   S().quit = true;
 }
 bool Application::quitRequested() { return S().quit; }
+void Application::RequestBack() {
+  Trace("back");
+  S().back = true;
+}
+bool Application::TakeBackRequest() { return std::exchange(S().back, false); }
 void Application::Reset() {
   S().quit = false;
+  S().back = false;
   S().opened.clear();
 }
 

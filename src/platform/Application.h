@@ -23,6 +23,11 @@ struct Application {
   static void SetUrlOpener(std::string program);
   static const std::vector<std::string>& openedUrls();
 
+  // Escape on a desktop, the back button on a phone: the scene decides what it
+  // means (the menu asks before quitting). Taken once by whoever reads it.
+  static void RequestBack();
+  static bool TakeBackRequest();
+
   static void Quit();
   static bool quitRequested();
   static void Reset();

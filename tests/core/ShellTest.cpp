@@ -226,6 +226,31 @@ TEST_F(MenuTest, TheStorePageIsBehindTheGrownUpsGate) {
   EXPECT_FALSE(Visible("Canvas/GrownUpGate"));
 }
 
+// Escape (a phone's back button) never quits at once: in the menu it asks, and a
+// second one quits; in an activity it goes home.
+TEST_F(MenuTest, EscapeAsksBeforeQuittingAndGoesHomeFromAnActivity) {
+  Preferences::SetInt("privacy", 1);
+  StartGame();
+  Application::RequestBack();
+  Step();
+  EXPECT_TRUE(Visible("Canvas/QuitDialog"));
+  EXPECT_FALSE(Application::quitRequested());
+  Application::RequestBack();
+  Step();
+  EXPECT_TRUE(Application::quitRequested());
+
+  Application::Reset();
+  Click("Canvas/QuitDialog/Panel/NoButton");
+  Click("Canvas/AdditionCard");
+  ASSERT_TRUE(RunUntil([] { return SceneManager::activeSceneName() == "addition_basic"; }, 1));
+  RunFor(1);
+  Application::RequestBack();
+  ASSERT_TRUE(RunUntil([] { return SceneManager::activeSceneName() == "menu"; }, 1));
+  EXPECT_FALSE(Application::quitRequested());
+  RunFor(0.5);
+  EXPECT_FALSE(Visible("Canvas/QuitDialog"));
+}
+
 TEST_F(MenuTest, QuitAndRate) {
   Preferences::SetInt("privacy", 1);
   StartGame();

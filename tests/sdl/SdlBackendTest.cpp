@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/Application.h"
 #include "platform/Audio.h"
 #include "platform/Backend.h"
 #include "platform/backend/headless/HeadlessBackend.h"
@@ -247,9 +248,10 @@ TEST_F(SdlBackendTest, SdlEventsBecomePointerEventsFromTheBottomLeft) {
   SDL_Event esc{};
   esc.type = SDL_KEYDOWN;
   esc.key.keysym.sym = SDLK_ESCAPE;
-  EXPECT_FALSE(window.quitRequested());
+  Application::TakeBackRequest();
   window.Handle(esc);
-  EXPECT_TRUE(window.quitRequested());
+  EXPECT_FALSE(window.quitRequested()) << "Escape asks the scene, it does not quit";
+  EXPECT_TRUE(Application::TakeBackRequest());
   window.Close();
 }
 

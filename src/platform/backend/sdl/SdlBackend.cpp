@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/Application.h"
 #include "platform/Assets.h"
 #include "platform/Camera.h"
 #include "platform/Log.h"
@@ -257,7 +258,10 @@ void SdlBackend::Handle(const SDL_Event& e) {
       }
       break;
     case SDL_KEYDOWN:
-      if (e.key.keysym.sym == SDLK_ESCAPE) quit_ = true;
+      // The scene decides: the menu asks before quitting, an activity goes home.
+      if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && !e.key.repeat) {
+        Application::RequestBack();
+      }
       if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) ToggleFullscreen();
       break;
     case SDL_MOUSEBUTTONDOWN:

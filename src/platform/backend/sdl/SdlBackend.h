@@ -52,7 +52,7 @@ class SdlBackend : public Backend {
   int windowHeight() const { return options_.height; }
   void Close();
 
-  // Handles every waiting SDL event; false once the window is closed or Escape pressed.
+  // Handles every waiting SDL event; false once the window is closed.
   bool Poll();
   // Lets a caller that reads SDL events itself (tests) hand them over.
   void Handle(const SDL_Event& e);
