@@ -8,6 +8,7 @@
 #include "core/GrownUpGate.h"
 #include "core/MenuController.h"
 #include "core/Settings.h"
+#include "platform/Engine.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
 
@@ -29,11 +30,19 @@ SceneObject* Panel(SceneObject* dialog, Vec2 size) {
   return kit::Image(dialog, "Panel", Pic("panel"), {0, 0, 0}, size)->gameObject();
 }
 
+// A control whose activity is not in this build yet shows faded and does nothing.
+void OnlyWithScene(Button* b, const std::string& scene) {
+  if (scene.empty() || SceneManager::BuildIndexOf(scene) >= 0) return;
+  b->interactable = false;
+  if (auto* img = b->GetComponent<UIImage>()) img->color = {1, 1, 1, 0.4f};
+}
+
 // A card with its label; the label is part of the card's touch area.
 Button* Card(SceneObject* parent, const std::string& name, const std::string& picture, const std::string& label,
-             Vec3 pos, std::function<void()> onClick) {
+             Vec3 pos, std::function<void()> onClick, const std::string& scene = "") {
   Button* b = kit::ImageButton(parent, name, Pic(picture), pos, {3.0f, 2.4f}, std::move(onClick));
   kit::Label(b->gameObject(), "Label", label, {0, -0.82f, 0}, 0.42f, kit::kWhite);
+  OnlyWithScene(b, scene);
   return b;
 }
 
@@ -56,17 +65,19 @@ void BuildMenuScene() {
   // Seven cards in two rows, all inside the 4:3 area.
   const float row1 = 1.75f, row2 = -1.0f;
   Card(canvas, "CountingCard", "card_counting", "Count", {-4.8f, row1, 0},
-       [m] { if (MenuController* mc = m.get()) mc->LoadScene("counting_scene"); });
-  Card(canvas, "CompareCard", "card_compare", "Compare", {-1.6f, row1, 0}, call(&MenuController::LoadCompareScene));
+       [m] { if (MenuController* mc = m.get()) mc->LoadScene("counting_scene"); }, "counting_scene");
+  Card(canvas, "CompareCard", "card_compare", "Compare", {-1.6f, row1, 0}, call(&MenuController::LoadCompareScene),
+       "compare_basic");
   Card(canvas, "AdditionCard", "card_addition", "Add", {1.6f, row1, 0}, call(&MenuController::LoadAdditionScene));
   Card(canvas, "SubtractionCard", "card_subtraction", "Take away", {4.8f, row1, 0},
        call(&MenuController::LoadSubtractionScene));
   Card(canvas, "OrderingCard", "card_ordering", "Order", {-3.2f, row2, 0},
-       [m] { if (MenuController* mc = m.get()) mc->LoadScene("sorting_scene"); });
+       [m] { if (MenuController* mc = m.get()) mc->LoadScene("sorting_scene"); }, "sorting_scene");
   Card(canvas, "PatternsCard", "card_patterns", "Patterns", {0, row2, 0},
-       [m] { if (MenuController* mc = m.get()) mc->LoadScene("pattern_scene"); });
+       [m] { if (MenuController* mc = m.get()) mc->LoadScene("pattern_scene"); }, "pattern_scene");
   Card(canvas, "MultiplicationCard", "card_multiplication", "Times tables", {3.2f, row2, 0},
-       call(&MenuController::ShowMultiplicationModeSelectionScreen));
+       call(&MenuController::ShowMultiplicationModeSelectionScreen),
+       SceneManager::BuildIndexOf("multiplication_learn_scene") >= 0 ? "" : "multiplication_quiz_scene");
 
   // The grown-ups' row.
   const float low = -3.55f;
@@ -170,9 +181,11 @@ void BuildMenuScene() {
   SceneObject* mode = Dialog(canvas, "MultiplicationModeScreen");
   SceneObject* mp = Panel(mode, {11, 5.8f});
   kit::Label(mp, "Heading", "Times tables", {0, 1.95f, 0}, 0.65f);
-  Card(mp, "LearnCard", "card_times_learn", "Learn", {-2.2f, -0.45f, 0}, call(&MenuController::LoadMultiplicationTablesScene));
+  Card(mp, "LearnCard", "card_times_learn", "Learn", {-2.2f, -0.45f, 0}, call(&MenuController::LoadMultiplicationTablesScene),
+       "multiplication_learn_scene");
   Card(mp, "QuizCard", "card_times_quiz", "Quiz", {2.2f, -0.45f, 0},
-       call(&MenuController::ShowMultiplicationQuizNoSelectionScreen));
+       call(&MenuController::ShowMultiplicationQuizNoSelectionScreen),
+       "multiplication_quiz_scene");
   kit::ImageButton(mp, "BackButton", Pic("btn_back"), {-4.5f, 2.0f, 0}, small,
                    call(&MenuController::HideMultiplicationModeSelectionScreen));
   menu->multiplicationModeSelectionScreen = mode;
@@ -187,6 +200,7 @@ void BuildMenuScene() {
     float y = i < 5 ? 0.5f : -1.45f;
     Button* b = kit::ImageButton(qn, "Table" + std::to_string(n), Pic("btn_blank"), {x, y, 0}, {1.5f, 1.5f},
                                  [m, n] { if (MenuController* mc = m.get()) mc->SelectAndLoadMultiplicationQuiz(n); });
+    OnlyWithScene(b, "multiplication_quiz_scene");
     kit::Label(b->gameObject(), "Label", n == 0 ? "Any" : std::to_string(n), {0, 0, 0}, n == 0 ? 0.45f : 0.65f,
                kit::kWhite);
   }

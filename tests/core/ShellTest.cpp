@@ -136,7 +136,6 @@ TEST_F(MenuTest, AnOddStoredRangeIsPlayedAndShownAsTwenty) {
 }
 
 TEST_F(MenuTest, CardsStartASetOfTheirActivity) {
-  AllowErrorLine("is not registered");  // the cards of activities still to come
   Preferences::SetInt("privacy", 1);
   StartGame();
   struct Case {
@@ -148,26 +147,37 @@ TEST_F(MenuTest, CardsStartASetOfTheirActivity) {
                  {"CountingCard", "counting_scene", nullptr}, {"OrderingCard", "sorting_scene", nullptr},
                  {"PatternsCard", "pattern_scene", nullptr}, {"CompareCard", "compare_basic", nullptr}}) {
     StaticArrays::gameNo = 3;
+    StaticArrays::currentScene = "";
+    ClearAudio();
+    const bool built = SceneManager::BuildIndexOf(c.scene) >= 0;
+    EXPECT_EQ(Find(std::string("Canvas/") + c.card)->GetComponent<UIImage>()->color.a < 1, !built) << c.card;
     Click(std::string("Canvas/") + c.card);
-    EXPECT_EQ(StaticArrays::currentScene, c.scene) << c.card;
-    // A new set: the opened activity (if it exists yet) counts its first question.
-    bool opened = SceneManager::activeSceneName() == c.scene;
-    EXPECT_EQ(StaticArrays::gameNo, opened ? 1 : 0) << c.card;
+    // An activity not in this build yet: its card is faded and does nothing.
+    EXPECT_EQ(StaticArrays::currentScene, built ? c.scene : "") << c.card;
+    EXPECT_EQ(ClipsPlayed().empty(), !built) << c.card;
+    if (!built) {
+      EXPECT_EQ(StaticArrays::gameNo, 3) << c.card;
+      continue;
+    }
+    // A new set: the opened activity counts its first question.
+    Step();
+    EXPECT_EQ(SceneManager::activeSceneName(), c.scene);
+    EXPECT_EQ(StaticArrays::gameNo, 1) << c.card;
     if (c.operation) {
       EXPECT_EQ(StaticArrays::operation, c.operation) << c.card;
     }
+    StaticArrays::gameNo = 0;
+    SceneManager::LoadScene("menu");
     Step(2);
-    if (SceneManager::activeSceneName() != "menu") {
-      // A registered activity opened; come back for the next card.
-      StaticArrays::gameNo = 0;
-      SceneManager::LoadScene("menu");
-      Step(2);
-    }
   }
 }
 
 TEST_F(MenuTest, TimesTablesOpenTheirSelectionScreens) {
-  AllowErrorLine("is not registered");
+  // Stand-ins until the times-table scenes are built: the menu's controls are live
+  // for any scene the build has.
+  for (const char* name : {"multiplication_learn_scene", "multiplication_quiz_scene"}) {
+    if (SceneManager::BuildIndexOf(name) < 0) SceneManager::Register(name, [] { kit::MainCamera(); });
+  }
   Preferences::SetInt("privacy", 1);
   StartGame();
   Click("Canvas/MultiplicationCard");
@@ -181,8 +191,16 @@ TEST_F(MenuTest, TimesTablesOpenTheirSelectionScreens) {
   EXPECT_EQ(StaticArrays::multiplicationQuizNumber, 7);
   EXPECT_EQ(StaticArrays::currentScene, "multiplication_quiz_scene");
   EXPECT_EQ(StaticArrays::gameNo, 0);
+  Step();
+  EXPECT_EQ(SceneManager::activeSceneName(), "multiplication_quiz_scene");
+
+  SceneManager::LoadScene("menu");
+  Step();
+  Click("Canvas/MultiplicationCard");
+  Click("Canvas/MultiplicationModeScreen/Panel/QuizCard");
   Click("Canvas/MultiplicationQuizNoScreen/Panel/BackButton");
   EXPECT_FALSE(Visible("Canvas/MultiplicationQuizNoScreen"));
+  EXPECT_TRUE(Visible("Canvas/MultiplicationModeScreen"));
   // Learning the tables neither resets nor shows the progress bar.
   progressbar()->progressbar->SetActive(false);
   StaticArrays::gameNo = 2;
