@@ -126,5 +126,47 @@ TEST_F(FloatingBubble, DartLastsOneSecondFromTheFirstTouchAndASecondTouchDoesNot
   EXPECT_GE(VelocityChanges(step, body, 0.8, &slow), 12);
 }
 
+// Left alone a bubble drifts, slowly, turning every half second; darting it is
+// kicked hard, now one way, now the other.
+TEST_F(FloatingBubble, DriftsSlowlyAndDartsEitherWay) {
+  OpenWithScreen(1920, 1080);
+  auto* body = bubble->GetComponent<Rigidbody2D>();
+  const Vec3 start = bubble->position();
+  int turns = 0;
+  Vec2 last = body->velocity;
+  for (int f = 0; f < 180; ++f) {
+    Step();
+    Vec2 v = body->velocity;
+    EXPECT_LE(std::abs(v.x), 2.f);
+    EXPECT_LE(std::abs(v.y), 2.f);
+    turns += !(v == last);
+    last = v;
+  }
+  EXPECT_NEAR(turns, 6, 1);
+  EXPECT_GT(Vec3::Distance(start, bubble->position()), 0.05f) << "it never drifted";
+
+  bubble->GetComponent<FloatingObj>()->MoveFast();
+  bool left = false, right = false, down = false, up = false;
+  int slow = 0;
+  for (int f = 0; f < 55; ++f) {
+    Step();
+    Vec2 v = body->velocity;
+    // The drift's own turn shows for a frame before the next kick replaces it.
+    if (std::abs(v.x) <= 2 && std::abs(v.y) <= 2) {
+      ++slow;
+      continue;
+    }
+    for (float c : {v.x, v.y}) {
+      EXPECT_TRUE((c >= 5 && c <= 10) || (c >= -9 && c < -4)) << c;
+    }
+    left = left || v.x < 0;
+    right = right || v.x > 0;
+    down = down || v.y < 0;
+    up = up || v.y > 0;
+  }
+  EXPECT_LE(slow, 3);
+  EXPECT_TRUE(left && right && down && up);
+}
+
 }  // namespace
 }  // namespace tt::test
