@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include <functional>
 #include <string>
 
 #include "core/ProgressbarScript.h"
@@ -14,22 +15,53 @@
 namespace tt {
 
 namespace {
-// Scenes registered after the game's (the demo) are not the game's.
-int& GameSceneCount() {
-  static int n = 0;
-  return n;
+
+// The game's scenes in build order: 0 the start-up scene, 1 the scene that loads the
+// menu, then every other by its fixed name. opens says what the menu does before it
+// opens the scene, so --scene can do the same.
+enum class Opens { Itself, NoSet, Set };
+struct GameScene {
+  const char* name;
+  void (*build)();
+  Opens opens;
+  const char* operation;          // the arithmetic scenes' operation, else nullptr
+  float (*prepare)() = nullptr;   // work done during the scene's asynchronous load
+};
+constexpr GameScene kScenes[] = {
+    {"startup", BuildStartupScene, Opens::Itself, nullptr},
+    // Its asynchronous load carries the start-up's work (decoding the sounds).
+    {"loader", BuildLoaderScene, Opens::Itself, nullptr, StepLoadingWork},
+    {"menu", BuildMenuScene, Opens::NoSet, nullptr},
+    {"winscene", BuildWinScene, Opens::NoSet, nullptr},
+    {"addition_basic", BuildAdditionBasicScene, Opens::Set, "+"},
+    {"subtraction_basic", BuildSubtractionBasicScene, Opens::Set, "-"},
+    {"addition_scene", BuildFloatingScene, Opens::Set, "+"},
+    {"subtraction_scene", BuildFloatingScene, Opens::Set, "-"},
+};
+
+const GameScene* Entry(std::string_view name) {
+  for (const GameScene& g : kScenes) {
+    if (name == g.name) return &g;
+  }
+  return nullptr;
 }
+
 constexpr const char* kBootScene = "boot_into";
+
 }  // namespace
 
 void RegisterGameScenes() {
-  // Build order: 0 the start-up scene, 1 the scene that loads the menu.
-  SceneManager::Register("startup", BuildStartupScene);
-  SceneManager::Register("loader", BuildLoaderScene, [] { return StepLoadingWork(); });
-  SceneManager::Register("menu", BuildMenuScene);
-  RegisterRewardScenes();
-  RegisterArithmeticScenes();
-  GameSceneCount() = SceneManager::sceneCount();
+  for (const GameScene& g : kScenes) {
+    SceneManager::Register(g.name, g.build, g.prepare ? std::function<float()>(g.prepare) : nullptr);
+  }
+}
+
+std::vector<std::string> ActivityScenes() {
+  std::vector<std::string> out;
+  for (const GameScene& g : kScenes) {
+    if (g.opens == Opens::Set) out.emplace_back(g.name);
+  }
+  return out;
 }
 
 bool BootInto(std::string_view name) {
@@ -38,7 +70,8 @@ bool BootInto(std::string_view name) {
     LogError("no scene '" + std::string(name) + "' to start");
     return false;
   }
-  if (index >= GameSceneCount() || name == "startup" || name == "loader") return Engine::Get().Boot(index);
+  const GameScene* game = Entry(name);
+  if (!game || game->opens == Opens::Itself) return Engine::Get().Boot(index);
 
   // What start-up does before the menu: the device kind, the stored range, and the
   // narrator and bar that live for the whole run. Registered here only, after the
@@ -54,15 +87,11 @@ bool BootInto(std::string_view name) {
   if (!Engine::Get().Boot(kBootScene)) return false;
 
   // What the menu's handler for the scene does.
-  std::string scene(name);
-  if (scene == "addition_basic" || scene == "addition_scene") StaticArrays::operation = "+";
-  if (scene == "subtraction_basic" || scene == "subtraction_scene") StaticArrays::operation = "-";
-  if (scene == "multiplication_learn_scene") {
-    StaticArrays::currentScene = scene;  // no set: the tables neither count nor show the bar
-  } else if (scene != "menu" && scene != "winscene") {
+  if (game->operation) StaticArrays::operation = game->operation;
+  if (game->opens == Opens::Set) {
     StaticArrays::gameNo = 0;
     if (ProgressbarScript* bar = ProgressbarScript::instance.get()) bar->ResetProgress();
-    StaticArrays::currentScene = scene;
+    StaticArrays::currentScene = game->name;
   }
   // The switch comes at the end of the first frame, once the shell has kept itself alive.
   return SceneManager::LoadScene(index);

@@ -2,8 +2,13 @@
 // Registers every scene of the game in build order, and opens one directly.
 #include <string_view>
 
+#include <string>
+#include <vector>
+
 namespace tt {
 void RegisterGameScenes();
+// The scenes that start a question set, in build order.
+std::vector<std::string> ActivityScenes();
 
 // Starts the game in the named scene (--scene) as if the child had come there
 // from the menu: start-up's persistent objects first (narrator, progress bar,

@@ -101,6 +101,8 @@ SceneObject* RocketTemplate() {
   return t;
 }
 
+}  // namespace
+
 void BuildWinScene() {
   kit::MainCamera();
   kit::Background("bg_sky");
@@ -147,9 +149,5 @@ void BuildWinScene() {
   script->PlayAgainButton = again->gameObject();
   script->goldCup = cup;
 }
-
-}  // namespace
-
-void RegisterRewardScenes() { SceneManager::Register("winscene", BuildWinScene); }
 
 }  // namespace tt
