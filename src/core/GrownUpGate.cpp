@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/ActivityKit.h"
 #include "narration/AudioObject.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
@@ -12,7 +13,7 @@ namespace tt {
 
 void GrownUpGate::Open(std::function<void()> passed) {
   passed_ = std::move(passed);
-  if (AudioObject* n = AudioObject::Instance()) n->PlayDialogDisplayClip();
+  if (AudioObject* n = activity::Narrator()) n->PlayDialogDisplayClip();
   gameObject()->SetActive(true);
   if (SceneObject* panel = gameObject()->child(0)) Tween::ScaleFrom(panel, {0, 0, 0}, 0.5f, Ease::OutExpo);
 }

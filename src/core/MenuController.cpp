@@ -1,5 +1,6 @@
 #include "core/MenuController.h"
 
+#include "core/ActivityKit.h"
 #include "core/GrownUpGate.h"
 #include "core/ProgressbarScript.h"
 #include "core/StaticArrays.h"
@@ -13,7 +14,7 @@
 namespace tt {
 
 namespace {
-AudioObject* Narrator() { return AudioObject::Instance(); }
+using activity::Narrator;
 
 void DialogClip() {
   if (AudioObject* n = Narrator()) n->PlayDialogDisplayClip();

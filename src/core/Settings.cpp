@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/ActivityKit.h"
 #include "core/StaticArrays.h"
 #include "narration/AudioObject.h"
 #include "platform/Log.h"
@@ -18,7 +19,7 @@ void Settings::OnEnable() {
 }
 
 void Settings::OpenSettingsDialog() {
-  if (AudioObject* n = AudioObject::Instance()) n->PlayDialogDisplayClip();
+  if (AudioObject* n = activity::Narrator()) n->PlayDialogDisplayClip();
   gameObject()->SetActive(true);
   if (SceneObject* panel = gameObject()->child(0)) Tween::ScaleFrom(panel, {0, 0, 0}, 0.5f, Ease::OutExpo);
 }

@@ -36,19 +36,10 @@ struct Input {
   // control and is no press here, so tapping the home button never also answers the
   // bubble drifting under it.
   static bool PointerPress(Vec3* screen);
-  // The device kind no longer changes what counts; kept for the callers that pass it.
-  static bool PointerPress(bool touchDevice, Vec3* screen) {
-    (void)touchDevice;
-    return PointerPress(screen);
-  }
   // The engine marks the frame's press as taken by a control.
   static void SetPressTakenByUI(bool taken);
   // The pointer's position now: the first touch while a finger is down, else the mouse.
   static Vec3 PointerPosition();
-  static Vec3 PointerPosition(bool touchDevice) {
-    (void)touchDevice;
-    return PointerPosition();
-  }
   // A finger is down or the left mouse button is held (a drag goes on).
   static bool PointerHeld();
 

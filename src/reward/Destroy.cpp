@@ -1,5 +1,6 @@
 #include "reward/Destroy.h"
 
+#include "core/ActivityKit.h"
 #include "narration/AudioObject.h"
 #include "platform/Physics.h"
 #include "platform/Random.h"
@@ -30,7 +31,7 @@ Routine Destroy::DestroyBalloonRoutine() {
   co_await Wait(0.1);
   SceneObject* balloon = self.get();
   if (!balloon) co_return;
-  if (AudioObject* n = AudioObject::Instance()) n->PlayBalloonPopClip();
+  if (AudioObject* n = activity::Narrator()) n->PlayBalloonPopClip();
   if (SceneObject* t = explosion.get()) Instantiate(t, balloon->position() + Vec3{0, 4, 0}, balloon->parent());
   DestroyNow(balloon);
 }

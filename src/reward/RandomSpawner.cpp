@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/ActivityKit.h"
 #include "core/StaticArrays.h"
 #include "narration/AudioObject.h"
 #include "platform/Camera.h"
@@ -181,15 +182,9 @@ void RandomSpawner::SpawnRocket() {
 }
 
 void RandomSpawner::Update() {
-  Vec3 screen;
-  if (!Input::PointerPress(StaticArrays::isTouchDevice, &screen)) return;
-  Camera* cam = Camera::main();
-  if (!cam) return;
-  Vec3 w = cam->ScreenToWorldPoint(screen);
-  Collider2D* hit = Physics2D::OverlapPoint({w.x, w.y});
-  if (!hit) return;
-  SceneObject* obj = hit->gameObject();
-  AudioObject* narrator = AudioObject::Instance();
+  SceneObject* obj = activity::PressedObject();
+  if (!obj) return;
+  AudioObject* narrator = activity::Narrator();
   if (sceneNo == kBalloons) {
     if (narrator) narrator->PlayGigglingSound();
     // Touched once only.

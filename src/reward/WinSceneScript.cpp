@@ -1,5 +1,6 @@
 #include "reward/WinSceneScript.h"
 
+#include "core/ActivityKit.h"
 #include "narration/AudioObject.h"
 #include "platform/Tween.h"
 #include "reward/RandomSpawner.h"
@@ -8,7 +9,7 @@ namespace tt {
 
 void WinSceneScript::Awake() {
   // Opened without start-up there is no narrator: silent, same timeline.
-  if (AudioObject* n = AudioObject::Instance()) n->PlayCheers();
+  if (AudioObject* n = activity::Narrator()) n->PlayCheers();
   // Our tweens start on their first frame without any warm-up, so the cup needs
   // no preparation here.
   if (SceneObject* b = PlayAgainButton.get()) b->SetActive(false);

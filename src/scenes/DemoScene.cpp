@@ -45,7 +45,7 @@ class DemoDriver : public Component {
   bool moving = true;
   void Update() override {
     Vec3 screen;
-    if (Camera* cam = Camera::main(); cam && Input::PointerPress(Application::isMobilePlatform(), &screen)) {
+    if (Camera* cam = Camera::main(); cam && Input::PointerPress(&screen)) {
       Vec3 w = cam->ScreenToWorldPoint(screen);
       if (ParticleSystem* p = sparkles.get()) {
         p->gameObject()->SetPosition({w.x, w.y, 0});

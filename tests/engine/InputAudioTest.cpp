@@ -22,10 +22,9 @@ struct PressLog : Component {
 
 // Reads the game's pointer press every frame, as the activities do.
 struct PressReader : Component {
-  bool touchDevice = false;
   int presses = 0;
   void Update() override {
-    if (Input::PointerPress(touchDevice, nullptr)) ++presses;
+    if (Input::PointerPress(nullptr)) ++presses;
   }
 };
 
@@ -63,7 +62,7 @@ TEST_F(PointerTest, AFingerOrTheMouseIsAPressWhateverTheDevice) {
   // A desktop may have a touch screen and a tablet a mouse: both count on both.
   for (bool device : {false, true}) {
     for (bool finger : {false, true}) {
-      reader->touchDevice = device;
+      Application::DeclareTouchDevice(device);
       reader->presses = 0;
       UseTouch(finger);
       TapScreen({10, 10});

@@ -2,6 +2,7 @@
 
 #include "activities/arithmetic/ArithmeticKit.h"
 #include "activities/arithmetic/FloatingObj.h"
+#include "core/ActivityKit.h"
 #include "core/StaticArrays.h"
 #include "narration/AudioObject.h"
 #include "platform/Engine.h"
@@ -9,18 +10,15 @@
 
 namespace tt {
 
-namespace {
-AudioObject* Narrator() { return AudioObject::Instance(); }
-}  // namespace
+using activity::Narrator;
 
 void AdditionController_Basic::Awake() {
   Time::SetTimeScale(1);
-  ++StaticArrays::gameNo;
+  activity::BeginQuestion();
 }
 
 void AdditionController_Basic::Start() {
-  AudioObject* n = Narrator();
-  const Data& data = n && n->data ? *n->data : Data::Main();
+  const Data& data = activity::Catalogue();
   const Sprite* kind = nullptr;
   if (!data.objectSprites.empty()) {
     kind = data.objectSprites[Random::Range(0, static_cast<int>(data.objectSprites.size()))];
@@ -38,12 +36,6 @@ void AdditionController_Basic::Start() {
 void AdditionController_Basic::SetBoardCollider(bool on) {
   if (SceneObject* b = questionBoard.get()) {
     if (auto* box = b->GetComponent<BoxCollider2D>()) box->SetEnabled(on);
-  }
-}
-
-void AdditionController_Basic::SetLabel(int option, const std::string& text) {
-  if (SceneObject* o = optionObjects[option].get()) {
-    if (auto* label = o->GetComponentInChildren<TextMesh>(true)) label->text = text;
   }
 }
 
@@ -92,7 +84,7 @@ std::vector<std::string> AdditionController_Basic::OptionPool(int firstNo, int s
 
 void AdditionController_Basic::CreateAnswerObject() {
   answerObjIndex = random.Next(1, 4);
-  SetLabel(answerObjIndex, std::to_string(answer));
+  activity::SetLabel(optionObjects[answerObjIndex].get(), std::to_string(answer));
   // The answer's own text: at its value below 10, else at the smaller addend.
   size_t at = static_cast<size_t>(answer <= 9 ? answer : GetMin(firstNo, secondNo));
   if (at < optionsList.size()) optionsList.erase(optionsList.begin() + static_cast<long>(at));
@@ -106,7 +98,7 @@ void AdditionController_Basic::CreateOtherObjects() {
     if (i == answerObjIndex) continue;
     int k = random.Next(lower, static_cast<int>(optionsList.size()));
     if (k >= static_cast<int>(optionsList.size())) continue;
-    SetLabel(i, optionsList[k]);
+    activity::SetLabel(optionObjects[i].get(), optionsList[k]);
     optionsList.erase(optionsList.begin() + k);
   }
 }
@@ -172,24 +164,23 @@ Routine AdditionController_Basic::PopulateScene() {
   PopulateLeftObjects();
   if (AudioObject* n = Narrator()) n->PlayNumberSoundByForce(firstNo);
   co_await Wait(0.5);
-  co_await WaitWhile([] { return arith::NarratorSpeaking(); });
+  co_await WaitWhile([] { return activity::NarratorSpeaking(); });
   // Always spoken as "+", whatever the board shows.
   if (AudioObject* n = Narrator()) n->PlayCompareSymbolSound("+");
   plusShown_ = true;
   if (SceneObject* plus = plusSymbol.get()) plus->SetActive(true);
   co_await Wait(0.4);
-  co_await WaitWhile([] { return arith::NarratorSpeaking(); });
+  co_await WaitWhile([] { return activity::NarratorSpeaking(); });
   PopulateRightObjects();
   if (AudioObject* n = Narrator()) n->PlayNumberSoundByForce(secondNo);
   co_await arith::DipOptionsIn(Options());
-  co_await WaitWhile([] { return arith::NarratorSpeaking(); });
+  co_await WaitWhile([] { return activity::NarratorSpeaking(); });
   SetBoardCollider(true);
 }
 
 void AdditionController_Basic::Update() {
   if (answered) return;
-  answered = arith::CountersTouch(this, StaticArrays::isTouchDevice,
-                                  {firstNo, secondNo, answer, operation, questionBoard, question, Options()},
+  answered = arith::CountersTouch(this, {firstNo, secondNo, answer, operation, questionBoard, question, Options()},
                                   StaticArrays::basicAdditionPoints);
   if (answered) EndIntroduction();
 }

@@ -53,7 +53,6 @@ class AdditionController_Basic : public Component {
   static int GetMin(int a, int b) { return a < b ? a : b; }
   Routine PopulateScene();
   void SetBoardCollider(bool on);
-  void SetLabel(int option, const std::string& text);
   RoutineHandle intro_;
   bool leftShown_ = false, plusShown_ = false, rightShown_ = false;
   std::vector<Ref<SceneObject>> Options() const { return {optionObjects.begin(), optionObjects.end()}; }

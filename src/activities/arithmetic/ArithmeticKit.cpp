@@ -1,6 +1,7 @@
 #include "activities/arithmetic/ArithmeticKit.h"
 
 #include "activities/arithmetic/FloatingObj.h"
+#include "core/ActivityKit.h"
 #include "core/ProgressbarScript.h"
 #include "core/StaticArrays.h"
 #include "narration/AudioObject.h"
@@ -19,17 +20,10 @@ std::string AnsweredWording(int firstNo, const std::string& operation, int secon
   return std::to_string(firstNo) + " " + operation + " " + std::to_string(secondNo) + " = " + std::to_string(answer);
 }
 
-Touched ReadTouch(bool touchDevice, const std::string& answerText, SceneObject** hit) {
-  *hit = nullptr;
-  Vec3 screen;
-  if (!Input::PointerPress(touchDevice, &screen)) return Touched::Nothing;
-  Camera* cam = Camera::main();
-  if (!cam) return Touched::Nothing;
-  Vec3 world = cam->ScreenToWorldPoint(screen);
-  Collider2D* c = Physics2D::OverlapPoint({world.x, world.y});
-  if (!c) return Touched::Nothing;
-  SceneObject* o = c->gameObject();
+Touched ReadTouch(const std::string& answerText, SceneObject** hit) {
+  SceneObject* o = activity::PressedObject();
   *hit = o;
+  if (!o) return Touched::Nothing;
   if (o->name.find("question") != std::string::npos) return Touched::Board;
   auto* label = o->GetComponentInChildren<TextMesh>();
   if (!label) return Touched::Nothing;
@@ -42,11 +36,6 @@ void PopOption(SceneObject* option, ParticleSystem* burst) {
     burst->gameObject()->SetParent(nullptr);
   }
   DestroyNow(option);
-}
-
-bool NarratorSpeaking() {
-  AudioObject* n = AudioObject::Instance();
-  return n && n->audio && n->audio->isPlaying();
 }
 
 Routine DipOptionsIn(std::vector<Ref<SceneObject>> options) {
@@ -79,7 +68,7 @@ Routine CountersComplete(Ref<SceneObject> board, Ref<TextMesh> question, std::ve
     Tween::MoveTo(o, {p.x, p.y - 3, p.z}, 2, Ease::OutExpo);
   }
   if (ProgressbarScript* bar = ProgressbarScript::instance.get()) bar->IncrementProgress();
-  if (AudioObject* n = AudioObject::Instance()) n->PlayAnswer(answer);
+  if (AudioObject* n = activity::Narrator()) n->PlayAnswer(answer);
   if (TextMesh* q = question.get()) q->text = answeredText;
   co_await Wait(1.5);
   if (SceneObject* b = board.get()) {
@@ -87,7 +76,7 @@ Routine CountersComplete(Ref<SceneObject> board, Ref<TextMesh> question, std::ve
     Tween::ScaleTo(b, restScale, 1, Ease::Spring);
   }
   co_await Wait(1.2);
-  StaticArrays::ApplyQuestionSetRule();
+  activity::EndQuestion();
 }
 
 Routine DestroyAfter(Ref<SceneObject> option, double seconds) {
@@ -95,10 +84,10 @@ Routine DestroyAfter(Ref<SceneObject> option, double seconds) {
   if (SceneObject* o = option.get()) DestroyNow(o);
 }
 
-bool CountersTouch(Component* owner, bool touchDevice, const CountersQuestion& q, int& points) {
+bool CountersTouch(Component* owner, const CountersQuestion& q, int& points) {
   SceneObject* hit = nullptr;
-  AudioObject* n = AudioObject::Instance();
-  switch (ReadTouch(touchDevice, std::to_string(q.answer), &hit)) {
+  AudioObject* n = activity::Narrator();
+  switch (ReadTouch(std::to_string(q.answer), &hit)) {
     case Touched::Nothing:
       return false;
     case Touched::Board:

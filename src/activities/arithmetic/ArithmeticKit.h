@@ -18,12 +18,10 @@ enum class Touched { Nothing, Board, Right, Wrong };
 // This frame's pointer press, cast into the scene: the board (name contains
 // "question"), an option whose label reads answerText, another labelled object,
 // or nothing. hit gets the object touched.
-Touched ReadTouch(bool touchDevice, const std::string& answerText, SceneObject** hit);
+Touched ReadTouch(const std::string& answerText, SceneObject** hit);
 
 // Plays the particle effect, lets it go on by itself and removes the option at once.
 void PopOption(SceneObject* option, ParticleSystem* burst);
-
-bool NarratorSpeaking();
 
 // Each option drops 3 units and rises back over 2 s, 0.2 s apart; gone ones are skipped.
 Routine DipOptionsIn(std::vector<Ref<SceneObject>> options);
@@ -47,6 +45,6 @@ struct CountersQuestion {
 // This frame's touch in the counters' activities: the board replays the question,
 // the right option pops and the completion starts on owner (+3 points), a wrong one
 // costs a point, darts about and goes after 3 s. True once answered.
-bool CountersTouch(Component* owner, bool touchDevice, const CountersQuestion& q, int& points);
+bool CountersTouch(Component* owner, const CountersQuestion& q, int& points);
 
 }  // namespace tt::arith

@@ -2,6 +2,7 @@
 
 #include "activities/arithmetic/ArithmeticKit.h"
 #include "activities/arithmetic/FloatingObj.h"
+#include "core/ActivityKit.h"
 #include "core/ProgressbarScript.h"
 #include "core/StaticArrays.h"
 #include "narration/AudioObject.h"
@@ -12,22 +13,16 @@ namespace tt {
 
 namespace {
 // Either may be missing when the scene is opened without start-up.
-AudioObject* Narrator() { return AudioObject::Instance(); }
+using activity::Narrator;
 ProgressbarScript* Bar() { return ProgressbarScript::instance.get(); }
 }  // namespace
 
 void FloatingObjCreator_Relaxed::Awake() {
   isTouchDevice = Application::isMobilePlatform();
-  ++StaticArrays::gameNo;
+  activity::BeginQuestion();
 }
 
 void FloatingObjCreator_Relaxed::Start() { GenerateTarget(); }
-
-void FloatingObjCreator_Relaxed::SetLabel(int option, const std::string& text) {
-  if (SceneObject* o = optionObjects[option].get()) {
-    if (auto* label = o->GetComponentInChildren<TextMesh>(true)) label->text = text;
-  }
-}
 
 void FloatingObjCreator_Relaxed::GenerateTarget() {
   operation = StaticArrays::operation;
@@ -56,7 +51,7 @@ void FloatingObjCreator_Relaxed::GenerateTarget() {
 
 void FloatingObjCreator_Relaxed::CreateAnswerObject() {
   answerObjIndex = random.Next(1, static_cast<int>(optionObjects.size()));
-  SetLabel(answerObjIndex, std::to_string(answer));
+  activity::SetLabel(optionObjects[answerObjIndex].get(), std::to_string(answer));
   if (answer >= 0 && answer < static_cast<int>(optionsList.size())) optionsList.erase(optionsList.begin() + answer);
   if (SceneObject* o = optionObjects[answerObjIndex].get()) o->name = "answer";
 }
@@ -66,7 +61,7 @@ void FloatingObjCreator_Relaxed::CreateOtherObjects() {
     if (i == answerObjIndex) continue;
     int k = random.Next(0, static_cast<int>(optionsList.size()));
     if (k >= static_cast<int>(optionsList.size())) continue;
-    SetLabel(i, optionsList[k]);
+    activity::SetLabel(optionObjects[i].get(), optionsList[k]);
     optionsList.erase(optionsList.begin() + k);
   }
 }
@@ -74,7 +69,7 @@ void FloatingObjCreator_Relaxed::CreateOtherObjects() {
 void FloatingObjCreator_Relaxed::Update() {
   if (answered) return;
   SceneObject* hit = nullptr;
-  switch (arith::ReadTouch(isTouchDevice, std::to_string(answer), &hit)) {
+  switch (arith::ReadTouch(std::to_string(answer), &hit)) {
     case arith::Touched::Nothing:
       break;
     case arith::Touched::Board:
@@ -97,7 +92,7 @@ void FloatingObjCreator_Relaxed::Update() {
 }
 
 Routine FloatingObjCreator_Relaxed::AskWhenSilent(std::string symbol) {
-  co_await WaitWhile([] { return arith::NarratorSpeaking(); });
+  co_await WaitWhile([] { return activity::NarratorSpeaking(); });
   if (answered) co_return;
   if (AudioObject* n = Narrator()) n->PlayQuestion(firstNo, secondNo, symbol);
 }
@@ -120,7 +115,7 @@ Routine FloatingObjCreator_Relaxed::GameComplete() {
     Tween::ScaleTo(b, restScale, 1, Ease::OutExpo);
   }
   co_await Wait(1);
-  StaticArrays::ApplyQuestionSetRule();
+  activity::EndQuestion();
 }
 
 void FloatingObjCreator_Relaxed::OnDestroy() { StopAllRoutines(); }

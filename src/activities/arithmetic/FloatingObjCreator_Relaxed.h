@@ -41,7 +41,6 @@ class FloatingObjCreator_Relaxed : public Component {
   // The first question of a set comes while the menu's transition clip still
   // sounds, later ones during the praise: it waits for silence, so it is always heard.
   Routine AskWhenSilent(std::string symbol);
-  void SetLabel(int option, const std::string& text);
 };
 
 }  // namespace tt

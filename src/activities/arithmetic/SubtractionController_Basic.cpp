@@ -2,6 +2,7 @@
 
 #include "activities/arithmetic/ArithmeticKit.h"
 #include "activities/arithmetic/FloatingObj.h"
+#include "core/ActivityKit.h"
 #include "core/StaticArrays.h"
 #include "narration/AudioObject.h"
 #include "platform/Application.h"
@@ -11,15 +12,13 @@
 
 namespace tt {
 
-namespace {
-AudioObject* Narrator() { return AudioObject::Instance(); }
-}  // namespace
+using activity::Narrator;
 
 void SubtractionController_Basic::Awake() {
   Time::SetTimeScale(1);
   // This activity decides for itself, not through the game state.
   isTouchDevice = Application::isMobilePlatform();
-  ++StaticArrays::gameNo;
+  activity::BeginQuestion();
 }
 
 void SubtractionController_Basic::Start() {
@@ -119,11 +118,7 @@ void SubtractionController_Basic::CreateOptions() {
     slot[i] = left[k];
     left.erase(left.begin() + k);
   }
-  for (int i = 0; i < 4; ++i) {
-    if (SceneObject* o = optionObjects[i].get()) {
-      if (auto* label = o->GetComponentInChildren<TextMesh>(true)) label->text = std::to_string(slot[i]);
-    }
-  }
+  for (int i = 0; i < 4; ++i) activity::SetLabel(optionObjects[i].get(), std::to_string(slot[i]));
   SetOptionColliders(true);
 }
 
@@ -132,22 +127,21 @@ Routine SubtractionController_Basic::PopulateScene() {
   PopulateAllObjects();
   if (AudioObject* n = Narrator()) n->PlayNumberSoundByForce(firstNo);
   co_await EndOfFrame();
-  co_await WaitWhile([] { return arith::NarratorSpeaking(); });
+  co_await WaitWhile([] { return activity::NarratorSpeaking(); });
   if (AudioObject* n = Narrator()) n->PlayCompareSymbolSound("-");
   co_await EndOfFrame();
-  co_await WaitWhile([] { return arith::NarratorSpeaking(); });
+  co_await WaitWhile([] { return activity::NarratorSpeaking(); });
   StartRoutine(PopulateBiteObjects());
   if (AudioObject* n = Narrator()) n->PlayNumberSoundByForce(secondNo);
   CreateOptions();
   co_await arith::DipOptionsIn(Options());
-  co_await WaitWhile([] { return arith::NarratorSpeaking(); });
+  co_await WaitWhile([] { return activity::NarratorSpeaking(); });
   SetBoardCollider(true);
 }
 
 void SubtractionController_Basic::Update() {
   if (answered) return;
-  answered = arith::CountersTouch(this, isTouchDevice,
-                                  {firstNo, secondNo, answer, operation, questionBoard, question, Options()},
+  answered = arith::CountersTouch(this, {firstNo, secondNo, answer, operation, questionBoard, question, Options()},
                                   StaticArrays::basicSubtractionPoints);
   // The answer ends the introduction; the bites go on to show the whole sum.
   if (answered) intro_.Stop();

@@ -1,0 +1,57 @@
+#include "core/ActivityKit.h"
+
+#include "core/StaticArrays.h"
+#include "narration/AudioObject.h"
+#include "narration/Data.h"
+#include "platform/Camera.h"
+#include "platform/Input.h"
+#include "platform/Physics.h"
+#include "platform/Render.h"
+
+namespace tt::activity {
+
+AudioObject* Narrator() { return AudioObject::Instance(); }
+
+bool NarratorSpeaking() {
+  AudioObject* n = Narrator();
+  return n && n->speaking();
+}
+
+const Data& Catalogue() {
+  AudioObject* n = Narrator();
+  return n && n->data ? *n->data : Data::Main();
+}
+
+SceneObject* PressedObject(Vec3* world) {
+  Vec3 screen;
+  if (!Input::PointerPress(&screen)) return nullptr;
+  Camera* cam = Camera::main();
+  if (!cam) return nullptr;
+  Vec3 w = cam->ScreenToWorldPoint(screen);
+  if (world) *world = w;
+  Collider2D* c = Physics2D::OverlapPoint({w.x, w.y});
+  return c ? c->gameObject() : nullptr;
+}
+
+void SetLabel(SceneObject* o, const std::string& text) {
+  if (!o) return;
+  if (auto* label = o->GetComponentInChildren<TextMesh>(true)) label->text = text;
+}
+
+std::string LabelText(SceneObject* o) {
+  auto* label = o ? o->GetComponentInChildren<TextMesh>(true) : nullptr;
+  return label ? label->text : std::string();
+}
+
+bool BeginQuestion(bool transitionClip) {
+  const bool first = StaticArrays::gameNo == 0;
+  ++StaticArrays::gameNo;
+  if (transitionClip && !first) {
+    if (AudioObject* n = Narrator()) n->PlayDialogDisplayClip();
+  }
+  return first;
+}
+
+void EndQuestion(bool async) { StaticArrays::ApplyQuestionSetRule(async); }
+
+}  // namespace tt::activity

@@ -1,0 +1,41 @@
+#pragma once
+// What every activity (and the reward scene) does alike, written once: the object a
+// press lands on, the narrator, label texts, and the beginning and end of a question
+// of a set.
+#include <string>
+
+#include "platform/Math.h"
+#include "platform/Object.h"
+
+namespace tt {
+class AudioObject;
+class Data;
+}  // namespace tt
+
+namespace tt::activity {
+
+// The narrator, or nullptr when a scene runs without start-up.
+AudioObject* Narrator();
+bool NarratorSpeaking();
+// The asset catalogue, through the narrator as the game reaches it, else the loaded one.
+const Data& Catalogue();
+
+// This frame's press on the world (a press on a screen-space control is that
+// control's), cast through the main camera into the scene: the front-most object
+// with a 2D collider there, or nullptr. world gets the pressed point.
+SceneObject* PressedObject(Vec3* world = nullptr);
+
+// The first text label on the object or among its children, inactive ones too.
+void SetLabel(SceneObject* o, const std::string& text);
+std::string LabelText(SceneObject* o);
+
+// A question of the set begins: it counts in gameNo. True for the first question of
+// the set; where an activity plays the transition clip between questions, pass
+// transitionClip and it plays for every question but the first.
+bool BeginQuestion(bool transitionClip = false);
+// The question is over: the next question (this scene again) or, after the fifth,
+// the bar hidden and the reward scene; async for the activities that load in the
+// background.
+void EndQuestion(bool async = false);
+
+}  // namespace tt::activity
