@@ -1,0 +1,600 @@
+// tt_gallery: plays every scene of the game on the offscreen window with the
+// software renderer, a fixed 1/60 s step and fixed seeds, taps through the
+// backend's own event path, writes a PNG at chosen moments and one contact sheet
+// of them all. One size per run (tools/gallery runs the sizes side by side).
+//
+//   tt_gallery --size WxH OUTDIR     shots in OUTDIR/WxH/, sheet OUTDIR/sheet_WxH.png
+//   tt_gallery --compare DIR_A DIR_B  pixel differences of the shots of two galleries
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "activities/arithmetic/FloatingObj.h"
+#include "app/Game.h"
+#include "core/MenuController.h"
+#include "core/StaticArrays.h"
+#include "narration/Data.h"
+#include "platform/Application.h"
+#include "platform/Assets.h"
+#include "platform/Audio.h"
+#include "platform/Backend.h"
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Physics.h"
+#include "platform/Preferences.h"
+#include "platform/Random.h"
+#include "platform/Render.h"
+#include "platform/backend/sdl/SdlBackend.h"
+#include "reward/RandomSpawner.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kStep = 1.0 / 60;
+constexpr uint64_t kSeed = 1234;
+
+// Hands the window's events to the engine and draws only the frames we keep:
+// the software renderer at 2340x1080 costs more than the game itself.
+class Recorder : public tt::Backend {
+ public:
+  explicit Recorder(tt::SdlBackend& w) : window(w) {}
+  void TakeEvents(std::vector<tt::PointerEvent>& out) override { window.TakeEvents(out); }
+  bool wantsDrawList() const override { return draw; }
+  void Present(const tt::DrawList& list) override { window.Present(list); }
+  tt::SdlBackend& window;
+  bool draw = false;
+};
+
+struct Picture {
+  std::string name, label;
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+};
+
+class Gallery {
+ public:
+  Gallery(tt::SdlBackend& w, Recorder& r, fs::path dir) : window_(w), recorder_(r), dir_(std::move(dir)) {}
+
+  std::vector<Picture> shots;
+  std::vector<std::string> problems;
+
+  // ---- time ----
+  void Frame() {
+    window_.Poll();
+    tt::Engine::Get().Frame(kStep);
+  }
+  double Now() const { return tt::Engine::Get().unscaledNow; }
+  void RunFor(double seconds) {
+    double end = Now() + seconds - 1e-9;
+    while (Now() < end) Frame();
+  }
+  bool RunUntil(const std::function<bool()>& pred, double seconds) {
+    double end = Now() + seconds;
+    while (!pred()) {
+      if (Now() >= end) return false;
+      Frame();
+    }
+    return true;
+  }
+
+  // ---- pointer, as SDL events the window turns into the game's events ----
+  void Mouse(bool down, tt::Vec3 world) {
+    tt::Camera* cam = tt::Camera::main();
+    if (!cam) return;
+    tt::Vec3 s = cam->WorldToScreenPoint(world);
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.which = 0;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    // Window points from the top; the offscreen window's points are its pixels.
+    e.button.x = static_cast<int>(std::floor(s.x));
+    e.button.y = static_cast<int>(std::floor(window_.drawableHeight() - s.y));
+    window_.Handle(e);
+  }
+  void Tap(tt::Vec3 world) {
+    Mouse(true, world);
+    Frame();
+    Mouse(false, world);
+    Frame();
+  }
+  bool TapObject(const std::string& path) {
+    tt::SceneObject* o = tt::FindObject(path);
+    if (!o) return false;
+    Tap(o->position());
+    return true;
+  }
+
+  // ---- one shot: a fresh engine, fixed seeds, the scene opened as the menu would ----
+  void Open(const std::string& scene, int range = 20) {
+    tt::Engine::Get().Reset();
+    tt::StaticArrays::Reset();
+    tt::Application::Reset();
+    tt::Application::SetUrlOpener("");  // the rate button's page is recorded, never opened
+    tt::AudioLog::Clear();
+    tt::Preferences::SetInt("privacy", 1);
+    tt::Preferences::SetInt(tt::StaticArrays::RANGE, range);
+    tt::Random::Seed(kSeed);
+    tt::EngineNoise::Seed(kSeed);
+    scene_ = scene;
+    if (scene == "startup") {
+      tt::Engine::Get().Boot(0);
+    } else if (!tt::BootInto(scene)) {
+      problems.push_back("cannot open the scene " + scene);
+      return;
+    }
+    Frame();
+    RunUntil([&] { return tt::SceneManager::activeSceneName() == scene; }, 2);
+    opened_ = Now();
+  }
+  double SinceOpen() const { return Now() - opened_; }
+
+  // Draws the next frame and keeps it.
+  void Shot(const std::string& name, const std::string& label) {
+    recorder_.draw = true;
+    Frame();
+    recorder_.draw = false;
+    Picture p;
+    p.name = name;
+    p.label = label;
+    p.rgba = window_.lastFrame();
+    p.w = window_.frameWidth();
+    p.h = window_.frameHeight();
+    if (p.rgba.empty()) {
+      problems.push_back("no frame was drawn for " + name);
+      return;
+    }
+    char file[32];
+    std::snprintf(file, sizeof file, "%02zu_", shots.size() + 1);
+    fs::path path = dir_ / (file + name + ".png");
+    std::string err;
+    if (!window_.SaveScreenshot(path.string(), &err)) problems.push_back(err);
+    shots.push_back(std::move(p));
+  }
+  void Problem(const std::string& what) { problems.push_back(scene_ + ": " + what); }
+
+ private:
+  tt::SdlBackend& window_;
+  Recorder& recorder_;
+  fs::path dir_;
+  std::string scene_;
+  double opened_ = 0;
+};
+
+// ---- the arithmetic activities, read the way the tests read them ----
+
+struct Question {
+  int first = 0, second = 0;
+  std::string op;
+  bool ok = false;
+};
+
+Question Asked() {
+  Question q;
+  tt::SceneObject* b = tt::FindObject("question_board");
+  auto* t = b ? b->GetComponent<tt::TextMesh>() : nullptr;
+  if (!t) return q;
+  char op[8] = {};
+  q.ok = std::sscanf(t->text.c_str(), "%d %7s %d", &q.first, op, &q.second) == 3;
+  q.op = op;
+  return q;
+}
+
+std::vector<tt::SceneObject*> Bubbles() {
+  std::vector<tt::SceneObject*> out;
+  tt::Scene* s = tt::Engine::Get().activeScene();
+  if (!s) return out;
+  for (auto& r : s->roots) {
+    if (!r->isDestroyed() && r->GetComponent<tt::FloatingObj>()) out.push_back(r.get());
+  }
+  return out;
+}
+
+tt::SceneObject* RightBubble() {
+  Question q = Asked();
+  if (!q.ok) return nullptr;
+  std::string right = std::to_string(q.op == "+" ? q.first + q.second : q.first - q.second);
+  for (tt::SceneObject* o : Bubbles()) {
+    auto* t = o->GetComponentInChildren<tt::TextMesh>(true);
+    auto* c = o->GetComponent<tt::PolygonCollider2D>();
+    if (t && t->text == right && (!c || c->enabled())) return o;
+  }
+  return nullptr;
+}
+
+// A bubble can be tapped once it is below the buttons' band, clear of the board
+// (drawn in front) and of the other bubbles.
+bool Clear(tt::SceneObject* t) {
+  if (t->position().y > 3.0f) return false;
+  if (auto* r = t->GetComponent<tt::SpriteRenderer>(); r && r->sortingOrder >= 98) return true;
+  if (tt::SceneObject* b = tt::FindObject("question_board")) {
+    tt::Vec3 d = t->position() - b->position();
+    if (std::abs(d.x) < 3.0f * b->localScale.x + 0.8f && std::abs(d.y) < 0.8f * b->localScale.y + 0.8f) return false;
+  }
+  for (tt::SceneObject* other : Bubbles()) {
+    if (other != t && tt::Vec3::Distance(other->position(), t->position()) < 1.6f) return false;
+  }
+  return true;
+}
+
+size_t SpokenSince(size_t from) {
+  size_t n = 0;
+  const auto& log = tt::AudioLog::entries();
+  for (size_t i = from; i < log.size(); ++i) {
+    if (log[i].kind != tt::AudioLogEntry::Kind::Stop && log[i].clip.rfind("dialog_", 0) != 0) ++n;
+  }
+  return n;
+}
+
+void Activity(Gallery& g, const std::string& scene) {
+  const bool basic = scene.find("_basic") != std::string::npos;
+  g.Open(scene, basic ? 20 : 100);
+  // Mid-question: the introduction over (board open to taps, or the sum spoken).
+  g.RunUntil([] { return Asked().ok; }, 8);
+  tt::SceneObject* board = tt::FindObject("question_board");
+  if (!board || !Asked().ok) {
+    // Not an arithmetic board: one shot a few seconds in.
+    g.RunFor(4.0);
+    g.Shot(scene + "_question", scene + ", 4 s in");
+    return;
+  }
+  auto* box = board->GetComponent<tt::BoxCollider2D>();
+  bool ready = g.RunUntil([&] { return basic ? box && box->enabled() : SpokenSince(0) >= 3; }, 15);
+  if (!ready) g.Problem("the question never became answerable");
+  g.RunFor(0.5);
+  Question q = Asked();
+  std::string sum = std::to_string(q.first) + " " + q.op + " " + std::to_string(q.second);
+  g.Shot(scene + "_question", scene + ": " + sum);
+
+  tt::Ref<tt::SceneObject> right;
+  if (!g.RunUntil([&] { return (right = tt::Ref<tt::SceneObject>(RightBubble())) && Clear(right.get()); }, 20)) {
+    g.Problem("no clear bubble with the right answer");
+    return;
+  }
+  g.Tap(right->position());
+  // The board has come forward by then.
+  g.RunFor(basic ? 1.0 : 1.5);
+  g.Shot(scene + "_answered", scene + ": " + sum + " answered");
+}
+
+// ---- the menu and its dialogs ----
+
+void MenuDialog(Gallery& g, const std::string& name, const std::string& label,
+                const std::vector<std::string>& taps, const std::string& dialog,
+                void (tt::MenuController::*fallback)() = nullptr) {
+  g.Open("menu");
+  g.RunFor(1.0);
+  for (const std::string& t : taps) {
+    if (!g.TapObject(t)) g.Problem("no active " + t + " to tap");
+    g.RunFor(0.6);
+  }
+  tt::SceneObject* d = tt::FindObject(dialog);
+  std::string shown = label;
+  if (!d && fallback) {
+    // The control is faded while its activity is not in the build; the dialog
+    // still shows what it will look like.
+    tt::SceneObject* nav = tt::FindObject("MenuController");
+    auto* mc = nav ? nav->GetComponent<tt::MenuController>() : nullptr;
+    if (mc) {
+      (mc->*fallback)();
+      shown += " (opened directly)";
+    }
+    g.RunFor(0.6);
+    d = tt::FindObject(dialog);
+  }
+  if (!d) g.Problem(dialog + " did not open");
+  g.RunFor(0.6);
+  g.Shot(name, shown);
+}
+
+uint64_t SeedFor(int kind) {
+  for (uint64_t s = 1;; ++s) {
+    tt::Random::Seed(s);
+    if (tt::Random::Range(1, 4) == kind) return s;
+  }
+}
+
+void Reward(Gallery& g, int kind, const std::string& what, double at, const std::string& name) {
+  g.Open("winscene");
+  // The spawner draws its kind from the shared source when it starts, at 1 s.
+  tt::Random::Seed(SeedFor(kind));
+  g.RunFor(at - g.SinceOpen());
+  char when[32];
+  std::snprintf(when, sizeof when, ", %g s", at);
+  g.Shot(name, "reward: " + what + when);
+}
+
+void PlayEverything(Gallery& g) {
+  g.Open("startup");
+  g.RunFor(1.0);
+  g.Shot("startup", "splash, 1 s");
+
+  g.Open("menu");
+  g.RunFor(1.5);
+  g.Shot("menu", "menu");
+  MenuDialog(g, "menu_settings", "menu: settings", {"Canvas/SettingsButton"}, "Canvas/SettingsDialog");
+  MenuDialog(g, "menu_privacy", "menu: privacy", {"Canvas/PrivacyButton"}, "Canvas/PrivacyDialog");
+  MenuDialog(g, "menu_gate", "menu: grown-ups' gate", {"Canvas/RateButton"}, "Canvas/GrownUpGate");
+  MenuDialog(g, "menu_quit", "menu: quit", {"Canvas/QuitButton"}, "Canvas/QuitDialog");
+  MenuDialog(g, "menu_times_mode", "menu: times tables", {"Canvas/MultiplicationCard"},
+             "Canvas/MultiplicationModeScreen", &tt::MenuController::ShowMultiplicationModeSelectionScreen);
+  MenuDialog(g, "menu_times_table", "menu: which table", {}, "Canvas/MultiplicationQuizNoScreen",
+             &tt::MenuController::ShowMultiplicationQuizNoSelectionScreen);
+
+  for (const std::string& scene : tt::ActivityScenes()) Activity(g, scene);
+
+  Reward(g, tt::RandomSpawner::kBalloons, "balloons", 5.0, "reward_balloons");
+  Reward(g, tt::RandomSpawner::kFruit, "fruit", 5.0, "reward_fruit");
+  Reward(g, tt::RandomSpawner::kRockets, "rockets", 5.0, "reward_rockets");
+  Reward(g, tt::RandomSpawner::kBalloons, "play again", 14.5, "reward_play_again");
+}
+
+// ---- the contact sheet ----
+
+// Area-averaged shrink, so thin lines and text stay readable in a thumbnail.
+std::vector<uint8_t> Shrink(const Picture& p, int tw, int th) {
+  std::vector<uint8_t> out(static_cast<size_t>(tw) * th * 4);
+  for (int y = 0; y < th; ++y) {
+    int y0 = y * p.h / th, y1 = std::max(y0 + 1, (y + 1) * p.h / th);
+    for (int x = 0; x < tw; ++x) {
+      int x0 = x * p.w / tw, x1 = std::max(x0 + 1, (x + 1) * p.w / tw);
+      uint32_t sum[4] = {};
+      for (int yy = y0; yy < y1; ++yy) {
+        const uint8_t* row = &p.rgba[(static_cast<size_t>(yy) * p.w + x0) * 4];
+        for (int xx = x0; xx < x1; ++xx, row += 4) {
+          for (int c = 0; c < 4; ++c) sum[c] += row[c];
+        }
+      }
+      uint32_t n = static_cast<uint32_t>((y1 - y0) * (x1 - x0));
+      uint8_t* o = &out[(static_cast<size_t>(y) * tw + x) * 4];
+      for (int c = 0; c < 4; ++c) o[c] = static_cast<uint8_t>((sum[c] + n / 2) / n);
+      o[3] = 255;
+    }
+  }
+  return out;
+}
+
+bool WriteSheet(const std::vector<Picture>& shots, const std::string& title, const fs::path& path, std::string* err) {
+  if (shots.empty()) {
+    *err = "no shots for the contact sheet";
+    return false;
+  }
+  const int cols = 4, th = 300, pad = 16, labelH = 30, headH = 56;
+  const int tw = static_cast<int>(std::lround(th * static_cast<double>(shots[0].w) / shots[0].h));
+  const int rows = static_cast<int>((shots.size() + cols - 1) / cols);
+  const int W = pad + cols * (tw + pad), H = headH + rows * (th + labelH + pad) + pad;
+  SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!sheet) {
+    *err = std::string("cannot make the contact sheet: ") + SDL_GetError();
+    return false;
+  }
+  SDL_FillRect(sheet, nullptr, SDL_MapRGBA(sheet->format, 245, 242, 235, 255));
+  const tt::Font* f = tt::Assets::GetFont("andika");
+  const tt::Font* fb = tt::Assets::GetFont("andika_bold");
+  TTF_Font* font = f ? TTF_OpenFont(f->file.c_str(), 18) : nullptr;
+  TTF_Font* bold = fb ? TTF_OpenFont(fb->file.c_str(), 28) : nullptr;
+  auto text = [&](TTF_Font* ft, const std::string& s, int x, int y, int maxW) {
+    if (!ft) return;
+    SDL_Surface* t = TTF_RenderUTF8_Blended(ft, s.c_str(), SDL_Color{40, 40, 60, 255});
+    if (!t) return;
+    SDL_Rect src{0, 0, std::min(t->w, maxW), t->h}, dst{x, y, 0, 0};
+    SDL_BlitSurface(t, &src, sheet, &dst);
+    SDL_FreeSurface(t);
+  };
+  text(bold, title, pad, 12, W - 2 * pad);
+  for (size_t i = 0; i < shots.size(); ++i) {
+    int x = pad + static_cast<int>(i % cols) * (tw + pad);
+    int y = headH + static_cast<int>(i / cols) * (th + labelH + pad);
+    std::vector<uint8_t> px = Shrink(shots[i], tw, th);
+    SDL_Surface* thumb = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), tw, th, 32, tw * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Rect frame{x - 1, y - 1, tw + 2, th + 2}, dst{x, y, 0, 0};
+    SDL_FillRect(sheet, &frame, SDL_MapRGBA(sheet->format, 120, 120, 130, 255));
+    if (thumb) {
+      SDL_BlitSurface(thumb, nullptr, sheet, &dst);
+      SDL_FreeSurface(thumb);
+    }
+    char num[32];
+    std::snprintf(num, sizeof num, "%02zu ", i + 1);
+    text(font, num + shots[i].label, x, y + th + 4, tw);
+  }
+  if (font) TTF_CloseFont(font);
+  if (bold) TTF_CloseFont(bold);
+  int rc = IMG_SavePNG(sheet, path.string().c_str());
+  SDL_FreeSurface(sheet);
+  if (rc != 0) {
+    *err = "cannot write " + path.string() + ": " + IMG_GetError();
+    return false;
+  }
+  return true;
+}
+
+// ---- the command ----
+
+int Fail(const std::string& line) {
+  std::fprintf(stderr, "tt_gallery: %s\n", line.c_str());
+  return 1;
+}
+
+int Render(int w, int h, const fs::path& out) {
+  std::string err;
+#ifdef TT_ASSET_DIR
+  const std::string manifest = std::string(TT_ASSET_DIR) + "/manifest.json";
+#else
+  const std::string manifest = "assets/manifest.json";
+#endif
+  if (!tt::Assets::Load(manifest, &err) || !tt::Data::Main().LoadFromAssets(&err)) return Fail(err);
+  tt::RegisterGameScenes();
+
+  const std::string size = std::to_string(w) + "x" + std::to_string(h);
+  fs::path dir = out / size;
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  fs::create_directories(dir, ec);
+  if (ec) return Fail("cannot make " + dir.string() + ": " + ec.message());
+
+  // A preferences folder of our own: nothing of the player's is read or changed.
+  char tmpl[] = "/tmp/tt-gallery-XXXXXX";
+  if (!mkdtemp(tmpl)) return Fail("cannot make a temporary folder");
+  const std::string prefs = tmpl;
+  tt::Preferences::Open(prefs);
+
+  // Errors the game logs are reported at the end, not hidden.
+  std::vector<std::string> errors;
+  tt::SetErrorHook([&](std::string_view l) { errors.emplace_back(l); });
+  tt::SetLogSink([](std::string_view) {});
+
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  tt::SdlOptions so;
+  so.width = w;
+  so.height = h;
+  so.software = true;
+  so.keepFrame = true;
+  so.vsync = false;
+  tt::SdlBackend window;
+  if (!window.Open(so, &err)) return Fail(err);
+  if (TTF_WasInit() == 0) TTF_Init();
+  Recorder recorder(window);
+  tt::InstallBackend(&recorder);
+  tt::AudioLog::Enable(true);
+
+  Gallery g(window, recorder, dir);
+  PlayEverything(g);
+
+  fs::path sheet = out / ("sheet_" + size + ".png");
+  bool sheetOk = WriteSheet(g.shots, "Tally Tots, " + size, sheet, &err);
+
+  tt::Engine::Get().Reset();
+  tt::InstallBackend(nullptr);
+  tt::AudioLog::Enable(false);
+  tt::Preferences::Close();
+  fs::remove_all(prefs, ec);
+  window.Close();
+  SDL_Quit();
+  tt::SetErrorHook(nullptr);
+  tt::SetLogSink(nullptr);
+
+  for (const std::string& e : errors) g.problems.push_back("the game logged: " + e);
+  for (const std::string& p : g.problems) std::fprintf(stderr, "tt_gallery %s: %s\n", size.c_str(), p.c_str());
+  if (!sheetOk) return Fail(err);
+  std::printf("%s: %zu shots in %s, sheet %s\n", size.c_str(), g.shots.size(), dir.string().c_str(),
+              sheet.string().c_str());
+  return g.problems.empty() ? 0 : 3;
+}
+
+// ---- comparing two galleries ----
+
+bool ReadRgba(const fs::path& p, std::vector<uint8_t>& px, int& w, int& h) {
+  SDL_Surface* s = IMG_Load(p.string().c_str());
+  if (!s) return false;
+  SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(s);
+  if (!c) return false;
+  w = c->w;
+  h = c->h;
+  px.resize(static_cast<size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y) {
+    std::memcpy(&px[static_cast<size_t>(y) * w * 4], static_cast<uint8_t*>(c->pixels) + y * c->pitch,
+                static_cast<size_t>(w) * 4);
+  }
+  SDL_FreeSurface(c);
+  return true;
+}
+
+// The shots of a gallery by their path under it (the sheets left out).
+std::map<std::string, fs::path> ShotsIn(const fs::path& dir) {
+  std::map<std::string, fs::path> out;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (!it->is_regular_file() || it->path().extension() != ".png") continue;
+    fs::path rel = fs::relative(it->path(), dir, ec);
+    if (rel.parent_path().empty()) continue;
+    out[rel.string()] = it->path();
+  }
+  return out;
+}
+
+int Compare(const fs::path& a, const fs::path& b) {
+  if (!fs::is_directory(a)) return Fail("no gallery at " + a.string());
+  if (!fs::is_directory(b)) return Fail("no gallery at " + b.string());
+  auto sa = ShotsIn(a), sb = ShotsIn(b);
+  if (sa.empty()) return Fail("no shots in " + a.string());
+  int differing = 0, same = 0;
+  for (const auto& [rel, pa] : sa) {
+    auto it = sb.find(rel);
+    if (it == sb.end()) {
+      std::printf("%s: only in %s\n", rel.c_str(), a.string().c_str());
+      ++differing;
+      continue;
+    }
+    std::vector<uint8_t> x, y;
+    int wa, ha, wb, hb;
+    if (!ReadRgba(pa, x, wa, ha)) return Fail("cannot read " + pa.string() + ": " + IMG_GetError());
+    if (!ReadRgba(it->second, y, wb, hb)) return Fail("cannot read " + it->second.string() + ": " + IMG_GetError());
+    if (wa != wb || ha != hb) {
+      std::printf("%s: sizes differ, %dx%d and %dx%d\n", rel.c_str(), wa, ha, wb, hb);
+      ++differing;
+      continue;
+    }
+    long n = 0;
+    for (size_t i = 0; i < x.size(); i += 4) n += std::memcmp(&x[i], &y[i], 4) != 0;
+    if (n == 0) {
+      ++same;
+    } else {
+      std::printf("%s: %ld of %d pixels differ (%.2f%%)\n", rel.c_str(), n, wa * ha, 100.0 * n / (wa * ha));
+      ++differing;
+    }
+  }
+  for (const auto& [rel, pb] : sb) {
+    if (!sa.count(rel)) {
+      std::printf("%s: only in %s\n", rel.c_str(), b.string().c_str());
+      ++differing;
+    }
+  }
+  std::printf("%d pictures the same, %d differ\n", same, differing);
+  return differing == 0 ? 0 : 1;
+}
+
+constexpr const char* kUsage =
+    "usage: tt_gallery --size WxH OUTDIR | tt_gallery --compare DIR_A DIR_B\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 3 && args[0] == "--compare") {
+    int rc = Compare(args[1], args[2]);
+    SDL_Quit();
+    return rc;
+  }
+  if (args.size() == 3 && args[0] == "--size") {
+    const std::string& s = args[1];
+    size_t x = s.find('x');
+    int w = 0, h = 0;
+    if (x == std::string::npos || std::from_chars(s.data(), s.data() + x, w).ec != std::errc() ||
+        std::from_chars(s.data() + x + 1, s.data() + s.size(), h).ec != std::errc() || w < 320 || h < 240 ||
+        w > tt::SdlBackend::kMaxScreenlessWidth || h > tt::SdlBackend::kMaxScreenlessHeight) {
+      std::fprintf(stderr, "tt_gallery: a size like 1920x1080, not '%s'\n%s", s.c_str(), kUsage);
+      return 2;
+    }
+    return Render(w, h, args[2]);
+  }
+  std::fprintf(stderr, "%s", kUsage);
+  return 2;
+}
