@@ -331,6 +331,16 @@ void PlayEverything(Gallery& g) {
   MenuDialog(g, "menu_settings", "menu: settings", {"Canvas/SettingsButton"}, "Canvas/SettingsDialog");
   MenuDialog(g, "menu_privacy", "menu: privacy", {"Canvas/PrivacyButton"}, "Canvas/PrivacyDialog");
   MenuDialog(g, "menu_gate", "menu: grown-ups' gate", {"Canvas/RateButton"}, "Canvas/GrownUpGate");
+  // Held for one of its two seconds: half the ring lit.
+  if (tt::SceneObject* hold = tt::FindObject("Canvas/GrownUpGate/Panel/HoldButton")) {
+    g.Mouse(true, hold->position());
+    g.RunFor(1.0);
+    g.Shot("menu_gate_held", "menu: grown-ups' gate held 1 s");
+    g.Mouse(false, hold->position());
+    g.Frame();
+  } else {
+    g.Problem("no hold button in the grown-ups' gate");
+  }
   MenuDialog(g, "menu_quit", "menu: quit", {"Canvas/QuitButton"}, "Canvas/QuitDialog");
   MenuDialog(g, "menu_times_mode", "menu: times tables", {"Canvas/MultiplicationCard"},
              "Canvas/MultiplicationModeScreen", &tt::MenuController::ShowMultiplicationModeSelectionScreen);
