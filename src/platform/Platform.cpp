@@ -132,7 +132,11 @@ void DrawStep(Backend* b) {
   const auto& list = e.behaviours();
   for (size_t i = 0, n = list.size(); i < n; ++i) {
     Component* c = list[i];
-    if (c && c->started() && c->isActiveAndEnabled()) Engine::Call(c, &Component::OnGUI);
+    if (!c || !c->started() || !c->isActiveAndEnabled()) continue;
+    // Colour and depth belong to the behaviour that sets them, not to the next one.
+    GUI::color = Color::White();
+    GUI::depth = 0;
+    Engine::Call(c, &Component::OnGUI);
   }
   if (b && b->wantsDrawList()) {
     BuildDrawList(drawList);

@@ -183,7 +183,8 @@ class SpriteAnimation : public Component {
 };
 
 // The immediate-mode pass: OnGUI hooks draw textures over screen rectangles
-// (pixels from the bottom-left), after everything else.
+// (pixels from the bottom-left), after everything else. Each hook starts with
+// white and depth 0.
 struct GUI {
   static Color color;
   static int depth;  // lower depth is drawn on top
