@@ -160,9 +160,8 @@ class Gallery {
       problems.push_back("no frame was drawn for " + name);
       return;
     }
-    char file[32];
-    std::snprintf(file, sizeof file, "%02zu_", shots.size() + 1);
-    fs::path path = dir_ / (file + name + ".png");
+    // Named without their place on the sheet, so a new shot leaves the others comparable.
+    fs::path path = dir_ / (name + ".png");
     std::string err;
     if (!window_.SaveScreenshot(path.string(), &err)) problems.push_back(err);
     shots.push_back(std::move(p));
@@ -250,8 +249,10 @@ void Activity(Gallery& g, const std::string& scene) {
   tt::SceneObject* board = tt::FindObject("question_board");
   if (!board || !Asked().ok) {
     // Not an arithmetic board: one shot a few seconds in.
-    g.RunFor(4.0);
-    g.Shot(scene + "_question", scene + ", 4 s in");
+    g.RunFor(std::max(0.0, 4.0 - g.SinceOpen()));
+    char when[32];
+    std::snprintf(when, sizeof when, ", %.0f s in", g.SinceOpen());
+    g.Shot(scene + "_question", scene + when);
     return;
   }
   auto* box = board->GetComponent<tt::BoxCollider2D>();
