@@ -19,7 +19,8 @@ void Fading::OnGUI() {
   alpha = std::clamp(alpha + fadeSpeed * static_cast<float>(fadeDir) * Time::deltaTime(), 0.f, 1.f);
   GUI::color = {GUI::color.r, GUI::color.g, GUI::color.b, alpha};
   GUI::depth = drawDepth;
-  GUI::DrawTexture({0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}, fadeOutTexture);
+  GUI::DrawTexture({0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())},
+                   fadeOutTexture);
 }
 
 }  // namespace tt
