@@ -8,6 +8,7 @@
 #include "core/StaticArrays.h"
 #include "narration/AudioObject.h"
 #include "platform/Camera.h"
+#include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Physics.h"
 #include "platform/Random.h"
@@ -69,38 +70,59 @@ void RandomSpawner::PlanColumns() {
   }
   if (t) reach *= std::fabs(t->localScale.x * gameObject()->lossyScale().x);
 
+  // Rising or falling at their slowest (balloons 2 units/s, fruit and rockets 3)
+  // across the view and their spawn distance.
+  onScreenFor_ = sceneNo == kBalloons ? 7.5f : 5.f;
+  startedAt_ = Time::time();
+
   // Button rectangles are in world units, the space a press is converted into.
-  std::vector<std::pair<float, float>> columns;
-  for (const Ref<UIImage>& b : keepClearOf) {
-    if (const UIImage* img = b.get()) {
+  std::vector<std::pair<float, float>> all, early;
+  for (size_t i = 0; i < keepClearOf.size(); ++i) {
+    if (const UIImage* img = keepClearOf[i].get()) {
       Rect r = img->rect();
-      columns.emplace_back(r.x - reach - clearMargin, r.x + r.w + reach + clearMargin);
+      std::pair<float, float> column{r.x - reach - clearMargin, r.x + r.w + reach + clearMargin};
+      all.push_back(column);
+      if (i >= keepClearFrom.size() || keepClearFrom[i] <= 0) early.push_back(column);
     }
   }
+  allowedX_ = Allowed(leftX, all);
+  allowedEarlyX_ = Allowed(leftX, early);
+}
+
+RandomSpawner::Spans RandomSpawner::Allowed(float leftX, const std::vector<std::pair<float, float>>& given) {
+  std::vector<std::pair<float, float>> columns = given;
   std::sort(columns.begin(), columns.end());
-  allowedX_.clear();
+  Spans spans;
   float from = leftX, to = -leftX;
   for (const auto& [a, b] : columns) {
-    if (a > from) allowedX_.emplace_back(from, std::min(a, to));
+    if (a > from) spans.emplace_back(from, std::min(a, to));
     from = std::max(from, b);
     if (from >= to) break;
   }
-  if (from < to) allowedX_.emplace_back(from, to);
-  std::erase_if(allowedX_, [](const auto& span) { return span.second <= span.first; });
+  if (from < to) spans.emplace_back(from, to);
+  std::erase_if(spans, [](const auto& span) { return span.second <= span.first; });
+  return spans;
 }
 
 // Uniform over the allowed spans, one shared draw as before; a screen too narrow to
 // leave any room falls back to the whole width.
 float RandomSpawner::DrawX() {
+  // Gone from view before a later button shows: only the early buttons matter.
+  float shownFrom = 1e9f;
+  for (size_t i = 0; i < keepClearOf.size() && i < keepClearFrom.size(); ++i) {
+    if (keepClearFrom[i] > 0) shownFrom = std::min(shownFrom, keepClearFrom[i]);
+  }
+  const bool early = Time::time() - startedAt_ + onScreenFor_ < shownFrom;
+  const Spans& allowed = early ? allowedEarlyX_ : allowedX_;
   float total = 0;
-  for (const auto& [a, b] : allowedX_) total += b - a;
+  for (const auto& [a, b] : allowed) total += b - a;
   if (total <= 0) return Random::Range(leftX, -leftX);
   float u = Random::Range(0.f, total);
-  for (const auto& [a, b] : allowedX_) {
+  for (const auto& [a, b] : allowed) {
     if (u <= b - a) return a + u;
     u -= b - a;
   }
-  return allowedX_.back().second;
+  return allowed.back().second;
 }
 
 Routine RandomSpawner::InstantiateOverTime(int sceneNo) {

@@ -32,6 +32,10 @@ class RandomSpawner : public Component {
   // Buttons no object may pass under: objects move straight up or down, so their x
   // keeps clear of each button's column, widened by the object's reach and this margin.
   std::vector<Ref<UIImage>> keepClearOf;
+  // Seconds after the spawner starts from which each of those buttons can be on the
+  // screen (missing: from the start). An object that will have left the screen by
+  // then may pass where the button will be, so the middle is not empty for long.
+  std::vector<float> keepClearFrom;
   float clearMargin = 0.3f;  // also covers the play-again pulse (to 1.2 of its width)
 
   static inline Ref<RandomSpawner> instance;
@@ -54,7 +58,13 @@ class RandomSpawner : public Component {
   void SpawnFruit();
   void SpawnRocket();
 
-  std::vector<std::pair<float, float>> allowedX_;  // where a spawn's x may fall, left to right
+  using Spans = std::vector<std::pair<float, float>>;
+  static Spans Allowed(float leftX, const std::vector<std::pair<float, float>>& columns);
+  // Where a spawn's x may fall, left to right: clear of every button, and clear of
+  // only the buttons shown from the start.
+  Spans allowedX_, allowedEarlyX_;
+  double startedAt_ = 0;
+  float onScreenFor_ = 0;  // how long an untouched object of this kind stays in view, at most
 };
 
 }  // namespace tt

@@ -143,6 +143,8 @@ void BuildWinScene() {
   Button* home = kit::HomeButton(canvas, menu);
   // A tap meant for a balloon must not send the child home or restart the set.
   spawner->keepClearOf = {home->GetComponent<UIImage>(), again->GetComponent<UIImage>()};
+  // Play again shows 13.3 s into the scene, 12.3 s after the trigger starts the spawner.
+  spawner->keepClearFrom = {0, 12.3f};
 
   auto* script = NewObject("WinScene")->AddComponent<WinSceneScript>();
   script->trigger = trigger;

@@ -223,7 +223,9 @@ std::vector<Rect> ButtonRects(SceneObject* home, SceneObject* again) {
 }
 
 // Objects move straight up or down, so an x range clear of a button's column never
-// passes under it. Every kind, to its count limit, at 4:3, 16:9 and 21:9.
+// passes under it. The home button is there from the start; play again only from
+// 12.3 s after the spawner starts, so what is in its column must be gone by then.
+// Every kind, to its count limit, at 4:3, 16:9 and 21:9.
 TEST_F(WinScene, SpawnsKeepClearOfTheButtonColumnsAtEveryAspect) {
   struct Screen {
     int w, h;
@@ -237,33 +239,44 @@ TEST_F(WinScene, SpawnsKeepClearOfTheButtonColumnsAtEveryAspect) {
       DestroyNow(Find("WinScene"));
       trigger()->SetActive(true);
       Step();
-      RunFor(25);
-      auto spawned = Spawned(k.name);
-      ASSERT_EQ(spawned.size(), static_cast<size_t>(k.limit));
+      const double started = Time::time();
       std::vector<Rect> buttons = ButtonRects(Find("Canvas/HomeButton"), button());
       const Rect& home = buttons[0];
       const Rect& again = buttons[1];
-      int leftOfAgain = 0, rightOfAgain = 0, between = 0;
+      auto clearOf = [](const Rect& b, const Rect& r) { return b.x + b.w < r.x || b.x > r.x + r.w; };
+      while (Time::time() - started < 25) {
+        Step();
+        const bool againShown = Time::time() - started >= 12.3;
+        for (SceneObject* o : Spawned(k.name)) {
+          Rect b = o->GetComponent<SpriteRenderer>()->bounds();
+          const bool inView = b.y < 5 && b.y + b.h > -5;
+          ASSERT_TRUE(clearOf(b, home)) << o->position().x << " under home";
+          if (againShown && inView) {
+            ASSERT_TRUE(clearOf(b, again)) << o->position().x << " under play again, at y " << o->position().y;
+          }
+        }
+      }
+      auto spawned = Spawned(k.name);
+      ASSERT_EQ(spawned.size(), static_cast<size_t>(k.limit));
+      int leftOfAgain = 0, rightOfAgain = 0, between = 0, middle = 0;
       for (SceneObject* o : spawned) {
         Rect b = o->GetComponent<SpriteRenderer>()->bounds();
-        for (const Rect& r : buttons) {
-          EXPECT_TRUE(b.x + b.w < r.x || b.x > r.x + r.w)
-              << o->position().x << " spans " << b.x << ".." << b.x + b.w << ", a button " << r.x << ".." << r.x + r.w;
-        }
         leftOfAgain += b.x + b.w < again.x;
         rightOfAgain += b.x > again.x + again.w;
         between += b.x > home.x + home.w && b.x + b.w < again.x;
+        middle += !clearOf(b, again);
       }
-      // Still spread over the screen, not pushed to one side.
+      // Still spread over the screen, the middle too while play again is not there.
       EXPECT_GT(leftOfAgain, 0);
       EXPECT_GT(rightOfAgain, 0);
       EXPECT_GT(between, 0);
+      EXPECT_GT(middle, 0);
     }
   }
 }
 
 // A child taps an object where it passes a button's height: the tap reaches the object's
-// kind of reaction, never home or play again (both shown here from the start).
+// kind of reaction, never home or play again (from the moment it shows).
 TEST_F(WinScene, TapsOnObjectsPassingTheButtonsNeverPressThem) {
   for (const KindCase& k : kKinds) {
     SCOPED_TRACE(k.name);
@@ -271,11 +284,12 @@ TEST_F(WinScene, TapsOnObjectsPassingTheButtonsNeverPressThem) {
     StaticArrays::currentScene = "menu";  // where play again would go too
     Open(k.kind);
     RunTo(1.05);
-    button()->SetActive(true);
-    std::vector<float> heights{Find("Canvas/HomeButton")->position().y, button()->position().y};
+    const float homeY = Find("Canvas/HomeButton")->position().y;
     int taps = 0;
-    while (Time::time() < t0 + 11) {
+    while (Time::time() < t0 + 20) {
       Step(5);
+      std::vector<float> heights{homeY};
+      if (button()->activeInHierarchy()) heights.push_back(button()->position().y);
       for (SceneObject* o : Spawned(k.name)) {
         auto* c = o->GetComponent<Collider2D>();
         if (!c || !c->enabled()) continue;
