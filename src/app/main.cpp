@@ -11,10 +11,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/Autoplay.h"
 #include "app/Game.h"
+#include "app/Monkey.h"
 #include "narration/Data.h"
 #include "platform/Application.h"
 #include "platform/Assets.h"
@@ -35,7 +38,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kUsage =
     "usage: tallytots [--fullscreen] [--window WxH] [--scene NAME] [--seed N] [--touch] [--headless]\n"
-    "                 [--seconds N] [--screenshot PATH] [--trace] [--bench-frames N] [--help]\n";
+    "                 [--seconds N] [--screenshot PATH] [--screenshot-every S] [--trace] [--bench-frames N]\n"
+    "                 [--autoplay [--autoplay-wrong P] [--sets N] [--census]] [--monkey N] [--help]\n";
 
 constexpr const char* kHelp =
     "Tally Tots: an early-maths game for children of 3 to 7.\n"
@@ -51,6 +55,15 @@ constexpr const char* kHelp =
     "  --screenshot PATH  write the last frame as a PNG at quit (software renderer)\n"
     "  --trace            one line on stderr per scene load, clip started or stopped and press\n"
     "  --bench-frames N   run N frames, print the median and 99th-percentile frame time\n"
+    "  --screenshot-every S  also write PATH-<seconds>.png every S seconds of game time\n"
+    "  --autoplay         the game plays itself through the pointer: every card, both ranges,\n"
+    "                     play again once, then home; a stall or an error line exits with 3\n"
+    "  --autoplay-wrong P the chance that a question's first try is wrong (default 0.3)\n"
+    "  --sets N           with --autoplay: quit after N sets (no time limit unless --seconds)\n"
+    "  --census           with --autoplay: print memory and live handles, objects and routines\n"
+    "                     after 10 sets and at the end\n"
+    "  --monkey N         N random taps, presses and drags over every scene (--seed); an error\n"
+    "                     line or a stall exits with 3\n"
     "  --help             this text\n"
     "\n"
     "Escape goes home from an activity; in the menu it asks before quitting, and a second\n"
@@ -66,6 +79,10 @@ struct Options {
   double seconds = 0;  // 0: until quit
   std::string screenshot;
   long benchFrames = 0;
+  double screenshotEvery = 0;
+  bool autoplay = false, census = false;
+  double autoplayWrong = 0.3;
+  long sets = 0, monkey = 0;
 };
 
 template <class T>
@@ -117,12 +134,37 @@ std::string Parse(int argc, char** argv, Options& o) {
     } else if (a == "--screenshot") {
       if (!value(v) || v.empty()) return "--screenshot needs a file name";
       o.screenshot = v;
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
+    } else if (a == "--census") {
+      o.census = true;
+    } else if (a == "--autoplay-wrong") {
+      char* end = nullptr;
+      if (!value(v)) return "--autoplay-wrong needs a chance from 0 to 1";
+      o.autoplayWrong = std::strtod(v.c_str(), &end);
+      if (end != v.c_str() + v.size() || !(o.autoplayWrong >= 0 && o.autoplayWrong <= 1)) {
+        return "--autoplay-wrong needs a chance from 0 to 1, not '" + v + "'";
+      }
+    } else if (a == "--sets") {
+      if (!value(v) || !ParseInt(v, o.sets) || o.sets <= 0) return "--sets needs a count above 0";
+    } else if (a == "--monkey") {
+      if (!value(v) || !ParseInt(v, o.monkey) || o.monkey <= 0) return "--monkey needs a count of touches above 0";
+    } else if (a == "--screenshot-every") {
+      char* end = nullptr;
+      if (!value(v)) return "--screenshot-every needs a number of seconds";
+      o.screenshotEvery = std::strtod(v.c_str(), &end);
+      if (end != v.c_str() + v.size() || !std::isfinite(o.screenshotEvery) || o.screenshotEvery <= 0) {
+        return "--screenshot-every needs a number above 0, not '" + v + "'";
+      }
     } else if (a == "--bench-frames") {
       if (!value(v) || !ParseInt(v, o.benchFrames) || o.benchFrames <= 0) return "--bench-frames needs a count above 0";
     } else {
       return "unknown option '" + a + "'";
     }
   }
+  if (o.autoplay && o.monkey > 0) return "--autoplay and --monkey cannot go together";
+  if (!o.autoplay && (o.sets > 0 || o.census)) return "--sets and --census go with --autoplay";
+  if (o.screenshotEvery > 0 && o.screenshot.empty()) return "--screenshot-every needs --screenshot PATH";
   if (o.headless && !o.screenshot.empty()) return "--screenshot needs a window; it cannot go with --headless";
   // A window is made to fit its screen; without one there is nothing to fit to.
   if (o.headless && (o.width > tt::SdlBackend::kMaxScreenlessWidth || o.height > tt::SdlBackend::kMaxScreenlessHeight)) {
@@ -176,6 +218,47 @@ struct Bench {
   }
 };
 
+// --autoplay or --monkey: a player that touches through the backend's queue. It
+// hears every error line: any one fails the run.
+std::unique_ptr<tt::Robot> MakeRobot(const Options& o, tt::robot::Inject inject) {
+  std::unique_ptr<tt::Robot> robot;
+  uint64_t seed = o.seeded ? o.seed : 1;
+  if (o.autoplay) {
+    robot = std::make_unique<tt::Autoplay>(tt::AutoplayOptions{o.autoplayWrong, seed, o.touch, o.sets, o.census},
+                                           std::move(inject));
+  } else if (o.monkey > 0) {
+    tt::MonkeyOptions m;
+    m.touches = o.monkey;
+    m.seed = seed;
+    m.touch = o.touch;
+    robot = std::make_unique<tt::Monkey>(m, std::move(inject));
+    tt::Application::SetUrlOpener("");  // a store page the monkey reached is recorded, never opened
+  }
+  if (tt::Robot* r = robot.get()) tt::SetErrorHook([r](std::string_view line) { r->NoteErrorLine(line); });
+  return robot;
+}
+
+// Without --seconds, a robot with a count of its own runs until it is done.
+bool Timed(const Options& o) { return o.seconds > 0 || !(o.sets > 0 || o.monkey > 0); }
+
+// The robot's last line, and its failure: exit status 3.
+int RobotEnd(tt::Robot* robot) {
+  tt::SetErrorHook({});
+  if (!robot) return 0;
+  std::printf("%s\n", robot->Summary().c_str());
+  std::fflush(stdout);
+  if (robot->failure().empty()) return 0;
+  std::fprintf(stderr, "%s\n", robot->failure().c_str());
+  return 3;
+}
+
+// PATH with the moment before its extension: shot.png -> shot-30s.png.
+std::string ShotPath(const std::string& path, double seconds) {
+  size_t dot = path.rfind('.');
+  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) dot = path.size();
+  return path.substr(0, dot) + "-" + std::to_string(static_cast<long>(seconds + 0.5)) + "s" + path.substr(dot);
+}
+
 // The first scene, or the one --scene names as the menu would open it.
 bool BootFirst(const Options& o, int start) {
   return o.scene.empty() ? tt::Engine::Get().Boot(start) : tt::BootInto(o.scene);
@@ -186,23 +269,31 @@ int RunHeadless(const Options& o, int start) {
   backend.keepDrawList = o.benchFrames > 0;  // a bench measures the draw list too
   tt::InstallBackend(&backend);
   tt::Engine& e = tt::Engine::Get();
+  std::unique_ptr<tt::Robot> robot = MakeRobot(o, [&backend](const tt::PointerEvent& ev) { backend.Inject(ev); });
   BootFirst(o, start);
   const double step = 1.0 / 60;
   double seconds = o.seconds > 0 ? o.seconds : 10;
+  const bool timed = Timed(o);
   Bench bench;
   for (long n = 0;; ++n) {
-    if (o.benchFrames > 0 ? n >= o.benchFrames : e.unscaledNow >= seconds - 1e-9) break;
-    if (tt::Application::quitRequested()) break;
+    if (o.benchFrames > 0 ? n >= o.benchFrames : timed && e.unscaledNow >= seconds - 1e-9) break;
+    if (tt::Application::quitRequested()) {
+      if (robot) robot->NoteQuit();
+      break;
+    }
     auto t0 = Clock::now();
     double c0 = o.benchFrames > 0 ? ThreadCpuMs() : 0;
+    if (robot) robot->Tick();
     e.Frame(step);
+    if (robot && (!robot->failure().empty() || robot->finished())) break;
     // Kept only for a bench: a normal run must not grow with time.
     if (o.benchFrames > 0) bench.Add(Clock::now() - t0, ThreadCpuMs() - c0);
   }
   if (o.benchFrames > 0) bench.Print("headless");
+  int rc = RobotEnd(robot.get());
   e.Reset();
   tt::InstallBackend(nullptr);
-  return 0;
+  return rc;
 }
 
 int RunWindow(const Options& o, int start, Clock::time_point launched) {
@@ -252,19 +343,35 @@ int RunWindow(const Options& o, int start, Clock::time_point launched) {
   tt::InstallBackend(&window);
 
   tt::Engine& e = tt::Engine::Get();
+  std::unique_ptr<tt::Robot> robot = MakeRobot(o, [&window](const tt::PointerEvent& ev) { window.Inject(ev); });
   BootFirst(o, start);
   Bench bench;
   Clock::time_point prev = Clock::now();
   bool first = true, decoded = false;
+  double nextShot = o.screenshotEvery;
+  int rc = 0;
   for (long n = 0;; ++n) {
     if (o.benchFrames > 0 && n >= o.benchFrames) break;
-    if (!window.Poll() || tt::Application::quitRequested()) break;
+    if (!window.Poll()) break;
+    if (tt::Application::quitRequested()) {
+      if (robot) robot->NoteQuit();
+      break;
+    }
     Clock::time_point t0 = Clock::now();
     double dt = first || o.benchFrames > 0 ? 1.0 / 60 : std::chrono::duration<double>(t0 - prev).count();
     prev = t0;
     double c0 = o.benchFrames > 0 ? ThreadCpuMs() : 0;
+    if (robot) robot->Tick();
     e.Frame(std::clamp(dt, 0.0, 0.1));  // a stall (a dragged window) is not a leap in the game
     if (o.benchFrames > 0) bench.Add(Clock::now() - t0, ThreadCpuMs() - c0);
+    if (nextShot > 0 && e.unscaledNow >= nextShot - 1e-9) {
+      if (!window.SaveScreenshot(ShotPath(o.screenshot, nextShot), &err)) {
+        std::fprintf(stderr, "%s\n", err.c_str());
+        rc = 1;
+      }
+      nextShot += o.screenshotEvery;
+    }
+    if (robot && (!robot->failure().empty() || robot->finished())) break;
     if (first && window.framesDrawn() > 0) {
       first = false;
       tt::Trace("first frame drawn " + std::to_string(static_cast<int>(Ms(Clock::now() - launched))) +
@@ -286,7 +393,7 @@ int RunWindow(const Options& o, int start, Clock::time_point launched) {
   }
   tt::Trace("frames: " + std::to_string(window.framesDrawn()) + " drawn, " + std::to_string(window.framesSkipped()) +
             " unchanged, vsync " + (window.vsyncWorks() ? "on" : "off"));
-  int rc = 0;
+  if (int r = RobotEnd(robot.get())) rc = r;
   if (!o.screenshot.empty() && !window.SaveScreenshot(o.screenshot, &err)) {
     std::fprintf(stderr, "%s\n", err.c_str());
     rc = 1;

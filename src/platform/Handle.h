@@ -22,6 +22,12 @@ class SlotTable {
     return index < slots_.size() && slots_[index].gen == gen && slots_[index].ptr != nullptr;
   }
   uint32_t Gen(uint32_t index) const { return slots_[index].gen; }
+  // Slots in use: every live object and component (the soak watches it stay flat).
+  size_t liveCount() const {
+    size_t n = 0;
+    for (const Slot& s : slots_) n += s.ptr != nullptr;
+    return n;
+  }
 
  private:
   std::vector<Slot> slots_;

@@ -57,6 +57,8 @@ class SdlBackend : public Backend {
   // Lets a caller that reads SDL events itself (tests) hand them over.
   void Handle(const SDL_Event& e);
 
+  // Queues a pointer event as if the window had sent it (the robot players).
+  void Inject(PointerEvent e) { Queue(e); }
   void TakeEvents(std::vector<PointerEvent>& out) override;
   bool wantsDrawList() const override { return true; }
   void Present(const DrawList& list) override;

@@ -1,0 +1,605 @@
+#include "app/Autoplay.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/Handle.h"
+#include "platform/Log.h"
+#include "platform/Physics.h"
+#include "platform/Render.h"
+#include "platform/Routine.h"
+
+namespace tt {
+
+namespace robot {
+
+double Now() { return Engine::Get().unscaledNow; }
+
+Vec2 ScreenOf(Vec3 world) {
+  Camera* cam = Camera::main();
+  if (!cam) return {};
+  Vec3 s = cam->WorldToScreenPoint(world);
+  return {s.x, s.y};
+}
+
+Vec3 WorldOf(Vec2 screen) {
+  Camera* cam = Camera::main();
+  return cam ? cam->ScreenToWorldPoint({screen.x, screen.y, 0}) : Vec3{};
+}
+
+bool InView(Vec3 world, float margin) {
+  Camera* cam = Camera::main();
+  if (!cam) return false;
+  Rect r = cam->viewRect();
+  return world.x >= r.x + margin && world.x <= r.x + r.w - margin && world.y >= r.y + margin &&
+         world.y <= r.y + r.h - margin;
+}
+
+namespace {
+
+// The object whose image would take a press at p, in the order the engine asks:
+// the last hit in tree order, scene first, then what lives across scenes.
+SceneObject* UIObjectUnder(Vec2 p) {
+  SceneObject* best = nullptr;
+  auto visit = [&](auto&& self, SceneObject* o, bool inCanvas) -> void {
+    if (!o->activeInHierarchy() || o->isDestroyed()) return;
+    if (o->GetComponent<Canvas>()) inCanvas = true;
+    if (inCanvas) {
+      UIImage* img = o->GetComponent<UIImage>();
+      if (img && img->enabled() && img->raycastTarget && img->HitTest(p)) best = o;
+    }
+    for (size_t i = 0; i < o->childCount(); ++i) self(self, o->child(i), inCanvas);
+  };
+  Engine& e = Engine::Get();
+  if (Scene* s = e.activeScene()) {
+    for (auto& r : s->roots) visit(visit, r.get(), false);
+  }
+  for (auto& r : e.persistentRoots()) visit(visit, r.get(), false);
+  return best;
+}
+
+bool Within(const SceneObject* o, const SceneObject* root) {
+  for (; o; o = o->parent()) {
+    if (o == root) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool UnderUI(Vec2 world) { return UIObjectUnder(world) != nullptr; }
+
+bool Reaches(const SceneObject* target, Vec3 p) {
+  if (!target || UnderUI({p.x, p.y})) return false;
+  Collider2D* c = Physics2D::OverlapPoint({p.x, p.y});
+  return c && Within(c->gameObject(), target);
+}
+
+SceneObject* Control(std::string_view path) {
+  SceneObject* o = FindObject(path);
+  if (!o) return nullptr;
+  if (auto* b = o->GetComponent<Button>()) {
+    if (!b->interactable || !b->isActiveAndEnabled()) return nullptr;
+  } else if (auto* t = o->GetComponent<Toggle>()) {
+    if (!t->isActiveAndEnabled()) return nullptr;
+  } else {
+    return nullptr;
+  }
+  Vec3 p = o->position();
+  // Nothing in front of it (a dialog's dimmed screen, a panel growing in).
+  return UIObjectUnder({p.x, p.y}) == o ? o : nullptr;
+}
+
+Census TakeCensus() {
+  Census c;
+  long pages = 0, resident = 0;
+  if (std::ifstream statm("/proc/self/statm"); statm >> pages >> resident) {
+    c.residentKiB = resident * (sysconf(_SC_PAGESIZE) / 1024);
+  }
+  c.handles = SlotTable::Get().liveCount();
+  auto count = [&](auto&& self, const SceneObject* o) -> void {
+    ++c.objects;
+    for (size_t i = 0; i < o->childCount(); ++i) self(self, o->child(i));
+  };
+  Engine& e = Engine::Get();
+  if (Scene* s = e.activeScene()) {
+    for (auto& r : s->roots) count(count, r.get());
+    for (auto& r : s->templates) count(count, r.get());
+  }
+  for (auto& r : e.persistentRoots()) count(count, r.get());
+  c.routines = Scheduler::Get().RunningCount();
+  return c;
+}
+
+std::string Describe(const Census& c) {
+  char line[160];
+  std::snprintf(line, sizeof line, "resident %ld KiB, %zu handles, %zu objects, %zu routines", c.residentKiB,
+                c.handles, c.objects, c.routines);
+  return line;
+}
+
+// ---- the hand ----------------------------------------------------------------
+
+void Hand::Press(int finger, Vec2 px, double at) {
+  queue_.push_back({PointerEvent::Type::TouchDown, finger, px, at, seq_++});
+}
+void Hand::Move(int finger, Vec2 px, double at) {
+  queue_.push_back({PointerEvent::Type::TouchMove, finger, px, at, seq_++});
+}
+void Hand::Release(int finger, Vec2 px, double at) {
+  queue_.push_back({PointerEvent::Type::TouchUp, finger, px, at, seq_++});
+}
+
+void Hand::Tap(Vec3 world, double hold) {
+  int finger = touch_ ? 1 : 0;
+  Vec2 px = ScreenOf(world);
+  double now = Now();
+  Press(finger, px, now);
+  Release(finger, px, now + hold);
+}
+
+bool Hand::isDown(int finger) const {
+  return std::any_of(down_.begin(), down_.end(), [&](const auto& d) { return d.first == finger; });
+}
+
+std::vector<std::pair<int, Vec2>> Hand::fingersDown() const { return down_; }
+
+void Hand::LetGo(int finger) {
+  std::erase_if(queue_, [&](const Planned& p) { return p.finger == finger; });
+  for (const auto& [f, px] : down_) {
+    if (f == finger) {
+      Release(finger, px, Now());
+      return;
+    }
+  }
+}
+
+void Hand::Send(const Planned& p) {
+  using T = PointerEvent::Type;
+  T kind = p.kind;
+  if (!touch_) kind = kind == T::TouchDown ? T::MouseDown : kind == T::TouchUp ? T::MouseUp : T::MouseMove;
+  inject_({kind, touch_ ? p.finger : 0, p.px});
+  auto it = std::find_if(down_.begin(), down_.end(), [&](const auto& d) { return d.first == p.finger; });
+  if (p.kind == T::TouchDown) {
+    if (it == down_.end()) down_.push_back({p.finger, p.px});
+  } else if (p.kind == T::TouchMove) {
+    if (it != down_.end()) it->second = p.px;
+  } else if (it != down_.end()) {
+    down_.erase(it);
+  }
+}
+
+void Hand::Tick() {
+  const double now = Now() + 1e-9;
+  auto order = [](const Planned& a, const Planned& b) { return a.at != b.at ? a.at < b.at : a.seq < b.seq; };
+  std::vector<int> pressedNow;
+  for (;;) {
+    std::stable_sort(queue_.begin(), queue_.end(), order);
+    if (queue_.empty() || queue_.front().at > now) break;
+    Planned p = queue_.front();
+    // A finger stays down at least one frame, and the rest waits its turn.
+    bool justPressed = std::find(pressedNow.begin(), pressedNow.end(), p.finger) != pressedNow.end();
+    if (justPressed && p.kind != PointerEvent::Type::TouchMove) break;
+    queue_.erase(queue_.begin());
+    if (p.kind != PointerEvent::Type::TouchUp && allow && !allow(p.px)) {
+      ++refused_;
+      if (p.kind == PointerEvent::Type::TouchDown) {
+        std::erase_if(queue_, [&](const Planned& q) { return q.finger == p.finger; });
+      } else {
+        LetGo(p.finger);  // its release goes out with this frame
+      }
+      continue;
+    }
+    Send(p);
+    if (p.kind == PointerEvent::Type::TouchDown) pressedNow.push_back(p.finger);
+  }
+}
+
+// ---- the menu ----------------------------------------------------------------
+
+std::vector<Trip> Trips() {
+  struct Card {
+    const char* label;
+    std::vector<std::string> route;
+    const char* scene20;
+    const char* scene100;  // nullptr: the same scene at any range
+  };
+  const std::string mode = "Canvas/MultiplicationModeScreen/Panel/";
+  const std::vector<Card> cards = {
+      {"Count", {"Canvas/CountingCard"}, "counting_scene", nullptr},
+      {"Compare", {"Canvas/CompareCard"}, "compare_basic", nullptr},
+      {"Add", {"Canvas/AdditionCard"}, "addition_basic", "addition_scene"},
+      {"Take away", {"Canvas/SubtractionCard"}, "subtraction_basic", "subtraction_scene"},
+      {"Order", {"Canvas/OrderingCard"}, "sorting_scene", nullptr},
+      {"Patterns", {"Canvas/PatternsCard"}, "pattern_scene", nullptr},
+      {"Times tables: learn", {"Canvas/MultiplicationCard", mode + "LearnCard"}, "multiplication_learn_scene", nullptr},
+      {"Times tables: quiz",
+       {"Canvas/MultiplicationCard", mode + "QuizCard", "Canvas/MultiplicationQuizNoScreen/Panel/Table0"},
+       "multiplication_quiz_scene",
+       nullptr},
+  };
+  std::vector<Trip> trips;
+  for (int range : {20, 100}) {
+    for (const Card& c : cards) {
+      if (range == 100 && !c.scene100) continue;
+      std::string scene = range == 100 ? c.scene100 : c.scene20;
+      // A card whose activity is not in this build yet leads nowhere.
+      if (SceneManager::BuildIndexOf(scene) < 0) continue;
+      trips.push_back({c.label, c.route, c.scene100 ? range : 0, scene});
+    }
+  }
+  return trips;
+}
+
+SceneObject* Navigator::Home() { return Control("Canvas/HomeButton"); }
+
+bool Navigator::CloseDialogs(bool keepSettings) {
+  // What a child may have opened, or what opens by itself (the privacy notice).
+  static const char* const kAlways[] = {"Canvas/PrivacyDialog/Panel/CloseButton", "Canvas/QuitDialog/Panel/NoButton",
+                                        "Canvas/GrownUpGate/Panel/CloseButton"};
+  static const char* const kBetweenTrips[] = {"Canvas/SettingsDialog/Panel/CloseButton",
+                                              "Canvas/MultiplicationQuizNoScreen/Panel/BackButton",
+                                              "Canvas/MultiplicationModeScreen/Panel/BackButton"};
+  for (const char* path : kAlways) {
+    if (SceneObject* c = Control(path)) {
+      hand_.Tap(c->position());
+      return true;
+    }
+  }
+  if (routeStep_ > 0) return false;
+  for (const char* path : kBetweenTrips) {
+    if (keepSettings && std::string_view(path).find("Settings") != std::string_view::npos) continue;
+    if (SceneObject* c = Control(path)) {
+      hand_.Tap(c->position());
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Navigator::SetRange(int range) {
+  const std::string panel = "Canvas/SettingsDialog/Panel/";
+  if (!FindObject("Canvas/SettingsDialog")) {
+    if (SceneObject* b = Control("Canvas/SettingsButton")) hand_.Tap(b->position());
+    return false;
+  }
+  SceneObject* want = FindObject(panel + "Toggle" + std::to_string(range));
+  Toggle* t = want ? want->GetComponent<Toggle>() : nullptr;
+  if (t && !t->isOn()) {
+    if (SceneObject* c = Control(panel + "Toggle" + std::to_string(range))) hand_.Tap(c->position());
+    return false;
+  }
+  if (t && t->isOn()) {
+    if (SceneObject* c = Control(panel + "CloseButton")) {
+      hand_.Tap(c->position());
+      knownRange_ = range;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Navigator::Step() {
+  const double now = Now();
+  if (trips_.empty() || hand_.busy() || now < nextTouch_) return false;
+  nextTouch_ = now + 0.4;
+  const Trip& t = trip();
+  const bool setting = routeStep_ == 0 && t.range != 0 && knownRange_ != t.range;
+  if (CloseDialogs(setting)) return false;
+  if (setting) {
+    SetRange(t.range);
+    return false;
+  }
+  SceneObject* c = Control(t.route[routeStep_]);
+  if (!c) {
+    // The screen the last tap should have opened did not come: from the card again.
+    if (routeStep_ > 0 && now - routeSince_ > 3) routeStep_ = 0;
+    return false;
+  }
+  hand_.Tap(c->position());
+  routeSince_ = now;
+  if (++routeStep_ < t.route.size()) return false;
+  routeStep_ = 0;
+  return true;
+}
+
+}  // namespace robot
+
+// ---- the robots --------------------------------------------------------------
+
+void Robot::NoteErrorLine(std::string_view line) {
+  Fail(std::string(name()) + ": error line in '" + SceneManager::activeSceneName() + "': " + std::string(line));
+}
+
+void Robot::NoteQuit() { Fail(std::string(name()) + ": the game quit in '" + SceneManager::activeSceneName() + "'"); }
+
+namespace {
+
+using robot::InView;
+using robot::Reaches;
+
+bool IsBubble(const SceneObject* o) {
+  // The floating activity renames its answer's bubble.
+  return o->name.rfind("option", 0) == 0 || o->name == "answer";
+}
+
+// The four arithmetic scenes: read "a + b =  ?" off the board, touch the bubble
+// that shows the result (or another number, for a wrong try).
+Autoplay::Look ArithmeticLook() {
+  Autoplay::Look l;
+  SceneObject* board = FindObject("question_board");
+  TextMesh* text = board ? board->GetComponent<TextMesh>() : nullptr;
+  if (!text) return l;
+  int a = 0, b = 0;
+  char op[4] = {};
+  const std::string& s = text->text;
+  if (s.empty() || s.back() != '?' || std::sscanf(s.c_str(), "%d %3s %d", &a, op, &b) != 3) return l;
+  l.open = true;
+  l.question = s;
+  const std::string answer = std::to_string(std::string(op) == "+" ? a + b : a - b);
+  Scene* scene = Engine::Get().activeScene();
+  for (auto& r : scene->roots) {
+    SceneObject* o = r.get();
+    if (o->isDestroyed() || !o->activeInHierarchy() || !IsBubble(o)) continue;
+    TextMesh* label = o->GetComponentInChildren<TextMesh>();
+    // A bubble the activity has not numbered yet takes no tap.
+    if (!label || label->text == "?") continue;
+    auto* sprite = o->GetComponent<SpriteRenderer>();
+    const bool darting = sprite && sprite->sortingOrder >= 98;  // a wrong answer given
+    if (darting) ++l.triedWrong;
+    // Bubbles move: aim at where it is now.
+    Vec3 p = o->position();
+    if (!InView(p, 0.75f) || !Reaches(o, p)) continue;
+    if (label->text == answer) {
+      l.right = p;
+    } else if (!darting && !l.wrong) {
+      l.wrong = p;
+    }
+  }
+  return l;
+}
+
+constexpr double kQuestionLimit = 60;  // a question the robot cannot answer by then is a stall
+constexpr double kLoadLimit = 10;      // a tap that should load a scene
+constexpr double kSceneLimit = 120;    // menu, reward and start-up scenes
+
+}  // namespace
+
+const std::map<std::string, Autoplay::ActivityMove>& Autoplay::ActivityMoves() {
+  static const std::map<std::string, ActivityMove> moves = {
+      {"addition_basic", {ArithmeticLook}},
+      {"subtraction_basic", {ArithmeticLook}},
+      {"addition_scene", {ArithmeticLook}},
+      {"subtraction_scene", {ArithmeticLook}},
+  };
+  return moves;
+}
+
+bool Autoplay::HasMove(const std::string& scene) {
+  return scene == "startup" || scene == "loader" || scene == "menu" || scene == "winscene" ||
+         ActivityMoves().count(scene) > 0;
+}
+
+Autoplay::Autoplay(AutoplayOptions options, Inject inject)
+    : o_(options), hand_(std::move(inject), options.touch), nav_(hand_), rng_(options.seed) {}
+
+void Autoplay::ExpectLoad(const std::string& what) {
+  loadAwaited_ = what;
+  loadAskedAt_ = robot::Now();
+}
+
+void Autoplay::CensusLine(const char* when) {
+  std::printf("autoplay: %s: %s\n", when, robot::Describe(robot::TakeCensus()).c_str());
+  std::fflush(stdout);
+}
+
+void Autoplay::EnterScene(const std::string& scene) {
+  const double now = robot::Now();
+  const bool activity = ActivityMoves().count(scene) > 0;
+  if (scene == "winscene") {
+    if (!setScene_.empty()) {
+      ++setsPerScene_[setScene_];
+      ++setsFinished_;
+      Trace("autoplay: set " + std::to_string(setsFinished_) + " finished in '" + setScene_ + "' at " +
+            std::to_string(static_cast<long>(now)) + " s");
+      if (o_.sets > 0 && setsFinished_ >= o_.sets) wantsFinish_ = true;
+    }
+    setScene_.clear();
+  } else if (activity && setScene_ != scene) {
+    if (!setScene_.empty()) Fail("autoplay: stall: the set in '" + setScene_ + "' did not reach winscene");
+    setScene_ = scene;
+    setAnswers_ = 0;
+    setSince_ = now;
+  } else if (!activity && !setScene_.empty()) {
+    Fail("autoplay: stall: the set in '" + setScene_ + "' did not reach winscene ('" + scene + "' came)");
+  }
+  if (!tripScene_.empty() && activity && scene != tripScene_) {
+    Fail("autoplay: the card opened '" + scene + "', not '" + tripScene_ + "'");
+  }
+  tripScene_.clear();
+  scene_ = scene;
+  sceneSince_ = idleSince_ = now;
+  nextTouch_ = now + 0.6;  // a child looks before touching
+  loadAwaited_.clear();
+  questionOpen_ = false;
+  q_ = {};
+}
+
+void Autoplay::Tick() {
+  if (!failure_.empty() || finished_) {
+    hand_.Tick();
+    return;
+  }
+  const double now = robot::Now();
+  const std::string& scene = SceneManager::activeSceneName();
+  Scene* s = Engine::Get().activeScene();
+  SceneObject* mark = s && !s->roots.empty() ? s->roots.front().get() : nullptr;
+  if (scene != scene_ || !sceneMark_ || sceneMark_.get() != mark) {
+    EnterScene(scene);
+    sceneMark_ = mark;
+  }
+  if (!loadAwaited_.empty() && now - loadAskedAt_ > kLoadLimit) {
+    Fail("autoplay: stall: " + loadAwaited_ + " in '" + scene_ + "' loaded no scene within 10 s");
+  }
+  auto move = ActivityMoves().find(scene_);
+  if (move != ActivityMoves().end()) {
+    PlayActivity(move->second);
+  } else if (!HasMove(scene_)) {
+    Fail("autoplay: no move for scene '" + scene_ + "'");
+  } else {
+    if (loadAwaited_.empty() && now - sceneSince_ > kSceneLimit) {
+      Fail("autoplay: stall: '" + scene_ + "' went on for " + std::to_string(static_cast<int>(kSceneLimit)) + " s");
+    }
+    if (scene_ == "menu") PlayMenu();
+    if (scene_ == "winscene") PlayReward();
+  }
+  if (failure_.empty()) hand_.Tick();
+}
+
+void Autoplay::PlayMenu() {
+  const double now = robot::Now();
+  if (!loadAwaited_.empty() || now < nextTouch_) return;
+  if (nav_.empty()) {
+    Fail("autoplay: no card in 'menu' leads to an activity of this build");
+    return;
+  }
+  if (!hand_.busy()) {
+    // Counted where every visit is alike: the menu, settled, before the next card.
+    if (o_.census && !censusAt10_ && setsFinished_ >= 10) {
+      censusAt10_ = true;
+      CensusLine("after 10 sets");
+    }
+    if (wantsFinish_) {
+      if (o_.census) CensusLine(("after " + std::to_string(setsFinished_) + " sets").c_str());
+      finished_ = true;
+      return;
+    }
+  }
+  if (nav_.Step()) {
+    ExpectLoad("the " + nav_.trip().label + " card");
+    tripScene_ = nav_.trip().scene;
+    nav_.NextTrip();
+    playedAgain_ = false;
+  }
+}
+
+void Autoplay::PlayReward() {
+  const double now = robot::Now();
+  if (!loadAwaited_.empty() || hand_.busy() || now < nextTouch_) return;
+  if (SceneObject* again = robot::Control("Canvas/PlayAgainButton")) {
+    // Play again once, home after that.
+    if (!playedAgain_ && !wantsFinish_) {
+      hand_.Tap(again->position());
+      playedAgain_ = true;
+      ExpectLoad("play again");
+      return;
+    }
+    if (SceneObject* home = robot::Navigator::Home()) {
+      hand_.Tap(home->position());
+      ExpectLoad("home");
+      return;
+    }
+  }
+  // Pop what flies by.
+  SceneObject* trigger = FindObject("Trigger");
+  for (size_t i = 0; trigger && i < trigger->childCount(); ++i) {
+    SceneObject* o = trigger->child(i);
+    if (o->isDestroyed() || !o->activeInHierarchy()) continue;
+    if (o->name != "Balloon" && o->name != "Fall" && o->name != "Rocket") continue;
+    Vec3 p = o->position();
+    if (!InView(p, 0.8f) || !Reaches(o, p)) continue;
+    hand_.Tap(p);
+    nextTouch_ = now + 0.35;
+    return;
+  }
+}
+
+void Autoplay::PlayActivity(const ActivityMove& move) {
+  const double now = robot::Now();
+  Look l = move.look();
+  auto closeQuestion = [&] {
+    if (questionOpen_ && q_.rightTapped) {
+      ++answered_;
+      ++setAnswers_;
+    }
+    questionOpen_ = false;
+  };
+  if (!l.open) {
+    closeQuestion();
+    if (now - idleSince_ > kQuestionLimit) {
+      Fail("autoplay: stall: no question to answer in '" + scene_ + "' for 60 s");
+    }
+    return;
+  }
+  idleSince_ = now;
+  if (!questionOpen_ || l.question != q_.text) {
+    closeQuestion();
+    if (setAnswers_ >= move.setLength) {
+      Fail("autoplay: stall: the set in '" + scene_ + "' went past " + std::to_string(move.setLength) +
+           " answers without reaching winscene");
+      return;
+    }
+    q_ = {};
+    q_.text = l.question;
+    q_.since = now;
+    q_.wantWrong = std::uniform_real_distribution<double>(0, 1)(rng_) < o_.wrong;
+    questionOpen_ = true;
+  }
+  if (!q_.answerSeen && l.right) {
+    q_.answerSeen = true;
+    if (now - q_.since > longestWait_) {
+      longestWait_ = now - q_.since;
+      longestWaitScene_ = scene_;
+    }
+  }
+  if (now - q_.since > kQuestionLimit) {
+    Fail("autoplay: stall: '" + q_.text + "' in '" + scene_ + "' was not answered within 60 s");
+    return;
+  }
+  if (hand_.busy() || now < nextTouch_) return;
+  if (q_.wrongCheckUntil > 0) {
+    // A wrong try counts once the scene shows it was taken.
+    if (l.triedWrong > q_.triedBefore) {
+      q_.wrongGiven = true;
+      ++wrongAnswers_;
+      q_.wrongCheckUntil = 0;
+    } else if (now < q_.wrongCheckUntil) {
+      return;
+    } else {
+      q_.wrongCheckUntil = 0;
+    }
+  }
+  // A wrong first try, if a wrong answer can be touched soon enough.
+  if (q_.wantWrong && !q_.wrongGiven && !q_.rightTapped && q_.wrongTries < 3 && now - q_.since < 20) {
+    if (l.wrong) {
+      q_.triedBefore = l.triedWrong;
+      hand_.Tap(*l.wrong);
+      ++q_.wrongTries;
+      q_.wrongCheckUntil = now + 1.0;
+    }
+    return;
+  }
+  if (l.right) {
+    hand_.Tap(*l.right);
+    q_.rightTapped = true;
+    nextTouch_ = now + 0.5;  // then again if it did not take
+  }
+}
+
+std::string Autoplay::Summary() const {
+  std::string per;
+  for (const auto& [scene, n] : setsPerScene_) per += (per.empty() ? "" : ", ") + scene + " " + std::to_string(n);
+  char tail[200];
+  std::snprintf(tail, sizeof tail, "), %d wrong answers of %d questions, longest unanswerable %.1f s%s%s%s",
+                wrongAnswers_, answered_, longestWait_, longestWaitScene_.empty() ? "" : " (",
+                longestWaitScene_.c_str(), longestWaitScene_.empty() ? "" : ")");
+  return "autoplay: " + std::to_string(setsFinished_) + " sets in " +
+         std::to_string(static_cast<long>(robot::Now())) + " s of game time (" + per + tail;
+}
+
+}  // namespace tt

@@ -1,0 +1,183 @@
+#include "app/Monkey.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "platform/Application.h"
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/Physics.h"
+#include "platform/Render.h"
+
+namespace tt {
+
+namespace {
+
+constexpr double kLoadLimit = 10;   // a tap on home or a card that loads nothing is a stall
+constexpr double kLeaveLimit = 60;  // moving on that never gets out of a scene is a stall
+
+bool On(const char* path, Vec2 world) {
+  SceneObject* o = FindObject(path);
+  UIImage* img = o ? o->GetComponent<UIImage>() : nullptr;
+  return img && img->HitTest(world);
+}
+
+// Whatever a press could work: controls, and the scene's colliders.
+void Targets(SceneObject* o, bool inCanvas, std::vector<SceneObject*>& out) {
+  if (o->isDestroyed() || !o->activeInHierarchy()) return;
+  if (o->GetComponent<Canvas>()) inCanvas = true;
+  if (inCanvas ? (o->GetComponent<Button>() || o->GetComponent<Toggle>()) : o->GetComponent<Collider2D>() != nullptr) {
+    out.push_back(o);
+  }
+  for (size_t i = 0; i < o->childCount(); ++i) Targets(o->child(i), inCanvas, out);
+}
+
+}  // namespace
+
+Monkey::Monkey(MonkeyOptions options, Inject inject)
+    : o_(options), hand_(std::move(inject), options.touch), nav_(hand_), rng_(options.seed) {
+  hand_.allow = Allowed;
+  urls_ = Application::openedUrls().size();
+}
+
+bool Monkey::Allowed(Vec2 px) {
+  Vec3 w = robot::WorldOf(px);
+  // Never "yes, stop playing", never the grown-ups' two-second hold.
+  return !On("Canvas/QuitDialog/Panel/YesButton", {w.x, w.y}) && !On("Canvas/GrownUpGate/Panel/HoldButton", {w.x, w.y});
+}
+
+Vec2 Monkey::RandomPoint() {
+  std::uniform_real_distribution<float> u(0, 1);
+  // Some visits it knows the answers, so sets end and the reward scene gets its share.
+  if (helping_ && u(rng_) < 0.3f) {
+    auto move = Autoplay::ActivityMoves().find(scene_);
+    if (move != Autoplay::ActivityMoves().end()) {
+      if (std::optional<Vec3> right = move->second.look().right) return robot::ScreenOf(*right);
+    }
+  }
+  // Mostly anywhere; often something that takes a press, so small controls get their turn.
+  if (u(rng_) < 0.4f) {
+    std::vector<SceneObject*> targets;
+    Engine& e = Engine::Get();
+    if (Scene* s = e.activeScene()) {
+      for (auto& r : s->roots) Targets(r.get(), false, targets);
+    }
+    for (auto& r : e.persistentRoots()) Targets(r.get(), false, targets);
+    if (!targets.empty()) {
+      SceneObject* t = targets[std::uniform_int_distribution<size_t>(0, targets.size() - 1)(rng_)];
+      Vec2 px = robot::ScreenOf(t->position());
+      if (px.x >= 0 && px.y >= 0 && px.x < Screen::width() && px.y < Screen::height()) return px;
+    }
+  }
+  return {u(rng_) * static_cast<float>(Screen::width() - 1), u(rng_) * static_cast<float>(Screen::height() - 1)};
+}
+
+double Monkey::Plan(int finger, double start) {
+  std::uniform_real_distribution<double> u(0, 1);
+  auto between = [&](double a, double b) { return a + (b - a) * u(rng_); };
+  Vec2 from = RandomPoint();
+  double kind = u(rng_), hold;
+  hand_.Press(finger, from, start);
+  if (kind < 0.45) {
+    hold = between(1.0 / 60, 0.12);  // a tap
+  } else if (kind < 0.65) {
+    hold = between(0.15, 0.6);  // a press
+  } else if (kind < 0.8) {
+    hold = between(0.6, 1.8);  // a long press, always short of the gate's two seconds
+  } else {
+    hold = between(0.1, 1.2);  // a drag
+    Vec2 to = RandomPoint();
+    int moves = std::uniform_int_distribution<int>(2, 20)(rng_);
+    for (int k = 1; k <= moves; ++k) {
+      float f = static_cast<float>(k) / static_cast<float>(moves);
+      hand_.Move(finger, {from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f}, start + hold * f);
+    }
+    from = to;
+  }
+  hand_.Release(finger, from, start + hold);
+  ++made_;
+  return start + hold;
+}
+
+void Monkey::Gesture(double now) {
+  if (hand_.busy()) return;
+  std::uniform_real_distribution<double> u(0, 1);
+  auto between = [&](double a, double b) { return a + (b - a) * u(rng_); };
+  double end = Plan(o_.touch ? 1 : 0, now);
+  // Two fingers at once now and then, on a touch screen.
+  if (o_.touch && made_ < o_.touches && u(rng_) < 0.12) end = std::max(end, Plan(2, between(now, end)));
+  // Random moments: mostly quick, sometimes a pause.
+  double gap = u(rng_);
+  gap = gap < 0.7 ? between(0, 0.3) : gap < 0.95 ? between(0.3, 1.5) : between(1.5, 4);
+  nextGesture_ = end + gap;
+}
+
+void Monkey::MoveOn(double now) {
+  if (!loadAwaited_.empty() || hand_.busy()) return;
+  if (now - sceneSince_ - stay_ > kLeaveLimit) {
+    Fail("monkey: stall: could not leave '" + scene_ + "' within " + std::to_string(static_cast<int>(kLeaveLimit)) +
+         " s");
+    return;
+  }
+  if (scene_ == "menu") {
+    if (nav_.empty()) return;
+    if (nav_.Step()) {
+      loadAwaited_ = "the " + nav_.trip().label + " card";
+      loadAskedAt_ = now;
+      nav_.NextTrip();
+    }
+  } else if (SceneObject* home = robot::Navigator::Home()) {
+    hand_.Tap(home->position());
+    loadAwaited_ = "home";
+    loadAskedAt_ = now;
+  }
+}
+
+void Monkey::Tick() {
+  const double now = robot::Now();
+  const std::string& scene = SceneManager::activeSceneName();
+  seconds_[scene_] += now - last_;
+  last_ = now;
+  if (scene != scene_) {
+    scene_ = scene;
+    sceneSince_ = now;
+    loadAwaited_.clear();
+    std::uniform_real_distribution<double> u(0.4, 1.6);
+    stay_ = (scene == "menu" ? o_.stay / 6 : o_.stay) * u(rng_);
+    helping_ = std::uniform_int_distribution<int>(0, 1)(rng_) == 1;
+    nav_.ForgetRange();
+  }
+  if (Application::openedUrls().size() != urls_) Fail("monkey: passed the grown-ups' gate in '" + scene_ + "'");
+  if (!loadAwaited_.empty() && now - loadAskedAt_ > kLoadLimit) {
+    Fail("monkey: stall: " + loadAwaited_ + " in '" + scene_ + "' loaded no scene within 10 s");
+  }
+  if (!failure_.empty()) {
+    hand_.Tick();
+    return;
+  }
+  // A finger held where the gate's button has just come up lets go.
+  for (const auto& [finger, px] : hand_.fingersDown()) {
+    if (!Allowed(px)) hand_.LetGo(finger);
+  }
+  const bool startup = scene_ == "startup" || scene_ == "loader";
+  if (!startup && now - sceneSince_ > stay_) {
+    MoveOn(now);
+  } else if (made_ < o_.touches && now >= nextGesture_) {
+    Gesture(now);
+  }
+  hand_.Tick();
+}
+
+std::string Monkey::Summary() const {
+  std::string per;
+  for (const auto& [scene, s] : seconds_) {
+    if (scene.empty()) continue;
+    per += (per.empty() ? "" : ", ") + scene + " " + std::to_string(static_cast<long>(s + 0.5)) + " s";
+  }
+  return "monkey: " + std::to_string(made_) + " touches (" + std::to_string(hand_.refused()) +
+         " dropped on the quit and gate buttons) in " + std::to_string(static_cast<long>(robot::Now())) +
+         " s of game time (" + per + ")";
+}
+
+}  // namespace tt

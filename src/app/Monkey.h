@@ -1,0 +1,60 @@
+#pragma once
+// --monkey N: random taps, presses, long presses and drags at random points and
+// moments over every scene the game reaches; now and then home and into the
+// next card, so each scene gets its share. It never confirms quitting and never
+// passes the grown-ups' gate.
+#include <map>
+#include <random>
+#include <string>
+
+#include "app/Autoplay.h"
+
+namespace tt {
+
+struct MonkeyOptions {
+  long touches = 1000;
+  uint64_t seed = 1;
+  bool touch = false;  // fingers (two at once now and then) instead of the mouse
+  double stay = 60;    // about how long it stays in a scene before moving on
+};
+
+class Monkey : public Robot {
+ public:
+  Monkey(MonkeyOptions options, Inject inject);
+  void Tick() override;
+  bool finished() const override { return made_ >= o_.touches && !hand_.busy(); }
+  std::string Summary() const override;
+
+  long touchesMade() const { return made_; }
+  // Presses and moves dropped because they fell on the quit or gate buttons.
+  long touchesRefused() const { return hand_.refused(); }
+  const std::map<std::string, double>& secondsPerScene() const { return seconds_; }
+
+ protected:
+  const char* name() const override { return "monkey"; }
+
+ private:
+  // A press or move is allowed anywhere but on the two grown-up buttons.
+  static bool Allowed(Vec2 px);
+  void Gesture(double now);
+  // One finger's gesture from start; returns when it ends.
+  double Plan(int finger, double start);
+  Vec2 RandomPoint();
+  void MoveOn(double now);
+
+  MonkeyOptions o_;
+  robot::Hand hand_;
+  robot::Navigator nav_;
+  std::mt19937_64 rng_;
+  long made_ = 0;
+  double nextGesture_ = 0;
+  std::string scene_;
+  double sceneSince_ = 0, stay_ = 0, last_ = 0;
+  std::string loadAwaited_;
+  double loadAskedAt_ = 0;
+  size_t urls_ = 0;
+  bool helping_ = false;
+  std::map<std::string, double> seconds_;
+};
+
+}  // namespace tt
