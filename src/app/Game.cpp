@@ -37,6 +37,8 @@ constexpr GameScene kScenes[] = {
     {"subtraction_basic", BuildSubtractionBasicScene, Opens::Set, "-"},
     {"addition_scene", BuildFloatingScene, Opens::Set, "+"},
     {"subtraction_scene", BuildFloatingScene, Opens::Set, "-"},
+    {"sorting_scene", BuildSortingScene, Opens::Set, nullptr},
+    {"pattern_scene", BuildPatternScene, Opens::Set, nullptr},
 };
 
 const GameScene* Entry(std::string_view name) {

@@ -190,5 +190,10 @@ void MenuController::PlayAddOrSubtractQuestion() {
 void MenuController::PlayPatternQuestion() {
   if (AudioObject* n = Narrator(); n && n->data) n->PlayQuestionClip(n->data->patternQuestion);
 }
+void MenuController::PlaySortingQuestion() {
+  AudioObject* n = Narrator();
+  if (!n || !n->data || !sortingAscending) return;
+  n->PlayQuestionClip(sortingAscending() ? n->data->ascendingQuestion : n->data->descendingQuestion);
+}
 
 }  // namespace tt

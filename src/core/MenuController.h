@@ -1,6 +1,7 @@
 #pragma once
 // Navigation: starts every activity (a question set), opens the menu's dialogs,
 // and serves the home, play-again and instruction buttons of every scene.
+#include <functional>
 #include <string>
 
 #include "platform/Object.h"
@@ -49,6 +50,10 @@ class MenuController : public Component {
   void PlayCompareQuestion();
   void PlayAddOrSubtractQuestion();
   void PlayPatternQuestion();
+  // The ordering instruction of the question's direction. The ordering scene
+  // wires sortingAscending to its controller, so core knows no activity.
+  std::function<bool()> sortingAscending;
+  void PlaySortingQuestion();
 
   // The store page of the app: the store's address, /store/apps/details, ?id=<package>.
   static std::string StoreUrl();

@@ -10,6 +10,8 @@ void BuildWinScene();      // "winscene"
 void BuildAdditionBasicScene();     // "addition_basic"
 void BuildSubtractionBasicScene();  // "subtraction_basic"
 void BuildFloatingScene();          // "addition_scene" and "subtraction_scene"
+void BuildSortingScene();           // "sorting_scene"
+void BuildPatternScene();           // "pattern_scene"
 
 // The narrator and the progress bar that live for the whole run (scene 1 makes
 // them; tests that open a scene directly may make them too).

@@ -1,0 +1,108 @@
+#include "activities/numbersense/SortingDraggable.h"
+
+#include <charconv>
+#include <string>
+#include <vector>
+
+#include "activities/numbersense/SortingController.h"
+#include "core/ActivityKit.h"
+#include "core/StaticArrays.h"
+#include "narration/AudioObject.h"
+#include "platform/Application.h"
+#include "platform/Physics.h"
+
+namespace tt {
+
+namespace {
+
+// The tile's number, or -1 (nothing is said) when its label holds none.
+int NumberOn(SceneObject* tile) {
+  std::string text = activity::LabelText(tile);
+  int n = -1;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  return ec == std::errc() && end == text.data() + text.size() ? n : -1;
+}
+
+void SetCollider(SceneObject* o, bool on) {
+  if (auto* box = o ? o->GetComponent<BoxCollider>() : nullptr) box->SetEnabled(on);
+}
+
+}  // namespace
+
+void SortingDraggable::Awake() {
+  if (!StaticArrays::isTouchDevice && Application::isMobilePlatform()) StaticArrays::isTouchDevice = true;
+}
+
+void SortingDraggable::SetOrders(int sprite, int label) {
+  if (auto* r = gameObject()->GetComponent<SpriteRenderer>()) r->sortingOrder = sprite;
+  if (TextMesh* t = textMesh.get()) t->sortingOrder = label;
+}
+
+void SortingDraggable::OnMouseDown() {
+  clicked = true;
+  // Caught on its way home: it follows the finger from here, not the way home.
+  home_.Kill();
+  drag_.Begin();
+  SetOrders(2, 3);
+}
+
+void SortingDraggable::Update() {
+  if (!clicked) return;
+  Vec3 at;
+  if (drag_.Follow(gameObject(), &at)) gameObject()->SetPosition(at);
+}
+
+SceneObject* SortingDraggable::FindAt(Vec3 pos) {
+  std::vector<BoxCollider*> hits;
+  Physics::OverlapSphere(pos, 1.0f, hits);
+  SceneObject* best = nullptr;
+  float bestDistance = 0;
+  for (BoxCollider* b : hits) {
+    SceneObject* o = b->gameObject();
+    if (o->name.find("slot") == std::string::npos) continue;
+    float d = Vec3::Distance(o->position(), pos);
+    if (!best || d < bestDistance) {
+      best = o;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+bool SortingDraggable::IsPlaceOf(const SceneObject* place, const SceneObject* tile) {
+  const std::string& n = place->name;
+  return n.size() >= 5 && n.compare(0, n.size() - 5, tile->name) == 0 && n.size() - 5 == tile->name.size();
+}
+
+void SortingDraggable::DisableSlot() {
+  if (SceneObject* g = go.get()) g->SetActive(false);
+}
+
+void SortingDraggable::OnMouseUp() {
+  if (!clicked) return;
+  SetOrders(0, 1);
+  clicked = false;
+  drag_.End();
+  SceneObject* tile = gameObject();
+  SceneObject* place = FindAt(tile->position());
+  go = place;
+  SortingController* controller = SortingController::instance.get();
+  if (place && IsPlaceOf(place, tile)) {
+    Vec3 to = place->position();
+    Ref<SortingDraggable> self(this);
+    Tween::MoveTo(tile, {to.x, to.y, tile->position().z}, 0.25f).OnComplete([self] {
+      if (SortingDraggable* d = self.get()) d->DisableSlot();
+    });
+    if (controller) ++controller->snappedCount;
+    initialPos = tile->position();
+    SetCollider(tile, false);
+    SetCollider(place, false);
+    if (controller) controller->MoveIt(tile->name);
+    if (AudioObject* n = activity::Narrator()) n->PlayNumberSoundByForce(NumberOn(tile));
+    return;
+  }
+  if (place && controller) controller->ShakeIt(tile->name);
+  home_ = Tween::MoveTo(tile, initialPos, 0.5f);
+}
+
+}  // namespace tt

@@ -1,0 +1,90 @@
+// "sorting_scene": a row of four pictures growing (ascending) or shrinking
+// (descending) in size, a dashed place under each, and four numbered tiles at
+// their home spots below.
+#include <string>
+
+#include "activities/numbersense/SortingController.h"
+#include "activities/numbersense/SortingDraggable.h"
+#include "core/MenuController.h"
+#include "effects/ObjectEffects.h"
+#include "platform/Physics.h"
+#include "scenes/SceneKit.h"
+#include "scenes/Scenes.h"
+
+namespace tt {
+
+using kit::Pic;
+
+namespace {
+
+// Columns of the pictures, the places and the tiles' home spots: inside the 4:3
+// area with a tile's width between neighbours.
+constexpr float kColumn[4] = {-4.2f, -1.4f, 1.4f, 4.2f};
+// The pictures stand on one line, so their sizes read as a staircase.
+constexpr float kPictureFloor = 0.55f;
+constexpr float kPlaceY = -0.85f;
+constexpr float kHomeY = -3.45f;
+// Tiles in front of the places for presses too.
+constexpr float kTileZ = -0.5f;
+
+std::array<Ref<SceneObject>, 4> PictureRow(const std::string& row, bool growing) {
+  std::array<Ref<SceneObject>, 4> out{};
+  for (int i = 0; i < 4; ++i) {
+    const float s = 0.8f + 0.25f * static_cast<float>(growing ? i : 3 - i);
+    // The picture is 1.2 units at scale 1.
+    SceneObject* p = kit::SpriteObject(row + "Tile" + std::to_string(i), nullptr,
+                                       {kColumn[i], kPictureFloor + 0.6f * s, 0}, 0);
+    p->localScale = {s, s, 1};
+    p->AddComponent<ObjectEffects>();
+    out[static_cast<size_t>(i)] = p;
+  }
+  return out;
+}
+
+}  // namespace
+
+void BuildSortingScene() {
+  SceneObject* cam = kit::MainCamera();
+  kit::Background("bg_meadow");
+  MenuController* menu = kit::Navigation();
+  SceneObject* canvas = kit::UICanvas("Canvas", 10);
+  kit::HomeButton(canvas, menu);
+  Ref<MenuController> m(menu);
+  kit::ImageButton(canvas, "SpeakerButton", Pic("btn_speaker"), {5.8f, 4.2f, 0}, {1.3f, 1.3f}, [m] {
+    if (MenuController* mc = m.get()) mc->PlaySortingQuestion();
+  });
+  // The instruction button asks the controller on the camera which way this question goes.
+  menu->sortingAscending = [] {
+    Camera* c = Camera::main();
+    SortingController* s = c ? c->gameObject()->GetComponent<SortingController>() : nullptr;
+    return !s || s->ascending;
+  };
+  UIText* title = kit::Label(canvas, "Instruction", "", {0, 3.2f, 0}, 0.62f, kit::kInk);
+
+  auto* ctl = cam->AddComponent<SortingController>();
+  ctl->title = title;
+  ctl->AscendingObjects = PictureRow("Ascending", true);
+  ctl->DescendingObjects = PictureRow("Descending", false);
+
+  for (int i = 0; i < 4; ++i) {
+    const std::string tile = "Tile" + std::to_string(i);
+    SceneObject* place = kit::SpriteObject(tile + "_slot", Pic("number_slot"), {kColumn[i], kPlaceY, 0}, -1);
+    place->AddComponent<BoxCollider>()->size = {1.5f, 1.5f, 1};
+  }
+
+  SceneObject* options = NewObject("Options");
+  ctl->optionsObject = options;
+  for (int i = 0; i < 4; ++i) {
+    SceneObject* t = kit::SpriteObject("Tile" + std::to_string(i), Pic("number_tile"), {kColumn[i], kHomeY, kTileZ},
+                                       0, options);
+    t->AddComponent<BoxCollider>()->size = {1.4f, 1.4f, 1};
+    TextMesh* label = kit::Text("Label", "?", {0, 0, 0}, 0.8f, kit::kWhite, 1, t);
+    label->font = "andika";
+    auto* drag = t->AddComponent<SortingDraggable>();
+    drag->textMesh = label;
+    t->AddComponent<ObjectEffects>();
+    ctl->NumberObjects[static_cast<size_t>(i)] = t;
+  }
+}
+
+}  // namespace tt
