@@ -39,6 +39,9 @@ constexpr GameScene kScenes[] = {
     {"subtraction_scene", BuildFloatingScene, Opens::Set, "-"},
     {"sorting_scene", BuildSortingScene, Opens::Set, nullptr},
     {"pattern_scene", BuildPatternScene, Opens::Set, nullptr},
+    {"counting_scene", BuildCountingScene, Opens::Set, nullptr},
+    {"compare_basic", BuildCompareBasicScene, Opens::Set, nullptr},
+    {"compare_scene", BuildCompareScene, Opens::Set, nullptr},
 };
 
 const GameScene* Entry(std::string_view name) {

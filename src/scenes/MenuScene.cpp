@@ -8,6 +8,7 @@
 #include "core/GrownUpGate.h"
 #include "core/MenuController.h"
 #include "core/Settings.h"
+#include "core/StaticArrays.h"
 #include "platform/Engine.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
@@ -66,8 +67,22 @@ void BuildMenuScene() {
   const float row1 = 1.75f, row2 = -1.0f;
   Card(canvas, "CountingCard", "card_counting", "Count", {-4.8f, row1, 0},
        [m] { if (MenuController* mc = m.get()) mc->LoadScene("counting_scene"); }, "counting_scene");
-  Card(canvas, "CompareCard", "card_compare", "Compare", {-1.6f, row1, 0}, call(&MenuController::LoadCompareScene),
-       "compare_basic");
+  Button* compare = Card(canvas, "CompareCard", "card_compare", "Compare", {-1.6f, row1, 0},
+                         call(&MenuController::LoadCompareScene), "compare_basic");
+  // With numbers up to 100, a small card on the compare card's corner compares
+  // numbers alone; the compare card itself always opens the counters.
+  struct ShownAtRange100 : Component {
+    Ref<SceneObject> target;
+    void Update() override {
+      if (SceneObject* t = target.get()) t->SetActive(StaticArrays::upperRange == 100);
+    }
+  };
+  Button* numbers = kit::ImageButton(compare->gameObject(), "CompareNumbersCard", Pic("card_compare_numbers"),
+                                     {0.95f, 0.85f, 0}, {1.4f, 1.12f},
+                                     [m] { if (MenuController* mc = m.get()) mc->LoadScene("compare_scene"); });
+  OnlyWithScene(numbers, "compare_scene");
+  numbers->gameObject()->SetActive(StaticArrays::upperRange == 100);
+  compare->gameObject()->AddComponent<ShownAtRange100>()->target = numbers->gameObject();
   Card(canvas, "AdditionCard", "card_addition", "Add", {1.6f, row1, 0}, call(&MenuController::LoadAdditionScene));
   Card(canvas, "SubtractionCard", "card_subtraction", "Take away", {4.8f, row1, 0},
        call(&MenuController::LoadSubtractionScene));

@@ -12,6 +12,13 @@ void BuildSubtractionBasicScene();  // "subtraction_basic"
 void BuildFloatingScene();          // "addition_scene" and "subtraction_scene"
 void BuildSortingScene();           // "sorting_scene"
 void BuildPatternScene();           // "pattern_scene"
+void BuildCountingScene();             // "counting_scene"
+void BuildCompareBasicScene();         // "compare_basic"
+void BuildCompareScene();              // "compare_scene"
+// The slot and the three draggable symbols both comparing scenes share.
+class SceneObject;
+void BuildCompareSymbols(SceneObject** lesser, SceneObject** equal, SceneObject** greater, SceneObject** slot,
+                         float slotY);
 
 // The narrator and the progress bar that live for the whole run (scene 1 makes
 // them; tests that open a scene directly may make them too).

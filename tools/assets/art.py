@@ -529,7 +529,7 @@ def slider(fill):
 CARDS = {
     "counting": "#F46B7E", "compare": "#9D7FE0", "addition": "#5DB84A", "subtraction": "#F7A13A",
     "ordering": "#4FA8E8", "patterns": "#2FB5A8", "multiplication": "#EE6FB5",
-    "times_learn": "#6C8DF0", "times_quiz": "#F5A623",
+    "times_learn": "#6C8DF0", "times_quiz": "#F5A623", "compare_numbers": "#7E6BD0",
 }
 
 
@@ -576,6 +576,9 @@ def card(kind):
             art += text(210, 72 + i * 40, row, 32, fill=ink)
     elif kind == "times_quiz":
         art = text(118, 126, "3 × 4 =", 56, fill=ink) + emoji("2753", 210, 62, 84)
+    elif kind == "compare_numbers":
+        art = (text(66, 140, "38", 72, fill=ink) + text(234, 140, "75", 72, fill=ink) +
+               '<g transform="translate(110,52) scale(0.8)">%s</g>' % (glossy_tile(100, 100, 20, BLUE) + symbol_path("less")))
     body = ('<rect x="0" y="8" width="300" height="232" rx="30" fill="%s"/>'
             '<rect x="0" y="0" width="300" height="232" rx="30" fill="%s"/>'
             '<rect x="14" y="14" width="272" height="158" rx="22" fill="#FFFFFF" opacity="0.88"/>'

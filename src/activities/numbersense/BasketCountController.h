@@ -1,0 +1,19 @@
+#pragma once
+// The basket layout of the counting activity: up to ten baskets of ten in two
+// rows and up to nine loose objects in a third, each row centred by a shift.
+#include <array>
+
+#include "platform/Object.h"
+
+namespace tt {
+
+class BasketCountController : public Component {
+ public:
+  // baskets 0-4 and 5-9 are children of the two basket rows, objects of the loose row.
+  std::array<Ref<SceneObject>, 10> baskets{};
+  std::array<Ref<SceneObject>, 9> objects{};
+
+  void SetUp(int basketCount, int objectCount);
+};
+
+}  // namespace tt

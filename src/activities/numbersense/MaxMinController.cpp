@@ -1,0 +1,79 @@
+#include "activities/numbersense/MaxMinController.h"
+
+#include "core/ActivityKit.h"
+#include "core/ProgressbarScript.h"
+#include "core/StaticArrays.h"
+#include "effects/ObjectEffects.h"
+#include "narration/AudioObject.h"
+#include "platform/Audio.h"
+#include "platform/Physics.h"
+#include "platform/Random.h"
+
+namespace tt {
+
+namespace {
+
+void Pulse(SceneObject* o) {
+  if (!o) return;
+  if (auto* fx = o->GetComponent<ObjectEffects>()) fx->SortingAnimation(5);
+}
+
+}  // namespace
+
+void MaxMinController::Awake() {
+  ++StaticArrays::gameNo;
+  const int range = StaticArrays::upperRange;
+  leftNo = Random::Range(0, range + 1);
+  rightNo = Random::Range(0, range + 1);
+  answer = leftNo < rightNo ? "<" : leftNo > rightNo ? ">" : "=";
+}
+
+void MaxMinController::Start() {
+  activity::SetLabel(leftNumber.get(), std::to_string(leftNo));
+  activity::SetLabel(rightNumber.get(), std::to_string(rightNo));
+}
+
+void MaxMinController::Restart() {
+  if (restarted_) return;
+  restarted_ = true;
+  StartRoutine(RestartRoutine());
+}
+
+Routine MaxMinController::RestartRoutine() {
+  // A touched number would cut the statement short: they keep quiet while it is read.
+  for (SceneObject* o : {leftNumber.get(), rightNumber.get()}) {
+    if (!o) continue;
+    if (auto* box = o->GetComponent<BoxCollider2D>()) box->SetEnabled(false);
+  }
+  co_await Wait(0.2);
+  if (SceneObject* s = slotObject.get()) s->SetActive(false);
+  AudioObject* n = activity::Narrator();
+  auto clipLength = [] {
+    AudioObject* a = activity::Narrator();
+    AudioSource* src = a ? a->audio.get() : nullptr;
+    return src && src->clip ? src->clip->length : 0.0;
+  };
+  if (n) {
+    if (n->speaking()) n->audio->Stop();
+    n->PlayCompareNumberSound(leftNo);
+  }
+  Pulse(leftNumber.get());
+  if (n) co_await Wait(clipLength());
+  SceneObject* symbol = answer == "<" ? lesserThanSymbol.get() : answer == "=" ? equalToSymbol.get() : greaterThanSymbol.get();
+  if (AudioObject* a = activity::Narrator()) a->PlayCompareSymbolSound(answer);
+  Pulse(symbol);
+  if (n) co_await Wait(clipLength());
+  if (AudioObject* a = activity::Narrator()) a->PlayCompareNumberSound(rightNo);
+  Pulse(rightNumber.get());
+  if (n) co_await Wait(clipLength());
+  co_await Wait(0.5);
+  // The bar shows the set's progress in every activity.
+  if (ProgressbarScript* bar = ProgressbarScript::instance.get()) bar->IncrementProgress();
+  if (AudioObject* a = activity::Narrator()) a->StartRoutine(a->AppreciateRoutine());
+  co_await Wait(1.5);
+  activity::EndQuestion(false);
+}
+
+void MaxMinController::OnDestroy() { StopAllRoutines(); }
+
+}  // namespace tt

@@ -1,0 +1,31 @@
+#pragma once
+// Comparing numbers without counters, from 0 to the range: the same symbols and
+// slot, a reading of the statement with each part pulsed.
+#include <string>
+
+#include "platform/Object.h"
+#include "platform/Routine.h"
+
+namespace tt {
+
+class MaxMinController : public Component {
+ public:
+  Ref<SceneObject> leftNumber, rightNumber;
+  Ref<SceneObject> lesserThanSymbol, greaterThanSymbol, equalToSymbol;
+  Ref<SceneObject> slotObject;
+  std::string answer;
+  int leftNo = 0;
+  int rightNo = 0;
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+  void Restart();
+
+ private:
+  Routine RestartRoutine();
+  bool restarted_ = false;
+};
+
+}  // namespace tt

@@ -1,0 +1,96 @@
+#include "activities/numbersense/MaxMin_Draggable.h"
+
+#include "activities/numbersense/MaxMinController.h"
+#include "activities/numbersense/MaxMinController_Basic.h"
+#include "core/ActivityKit.h"
+#include "narration/AudioObject.h"
+#include "platform/Application.h"
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/Physics.h"
+#include "platform/Tween.h"
+
+namespace tt {
+
+void MaxMin_Draggable::Awake() { isTouchDevice = Application::isMobilePlatform(); }
+
+void MaxMin_Draggable::Start() { initialPosition = gameObject()->position(); }
+
+void MaxMin_Draggable::SetOrders(int sprite, int label) {
+  if (auto* r = GetComponent<SpriteRenderer>()) r->sortingOrder = sprite;
+  if (TextMesh* t = textMesh.get()) t->sortingOrder = label;
+}
+
+void MaxMin_Draggable::OnMouseDown() {
+  if (snapped) return;
+  drag = true;
+  pointer_.Begin();
+  // The symbol stays where the finger holds it rather than jumping its middle
+  // under the finger.
+  Vec3 at;
+  grab_ = pointer_.Follow(gameObject(), &at) ? gameObject()->position() - at : Vec3{};
+  grab_.z = 0;
+  SetOrders(2, 3);
+}
+
+void MaxMin_Draggable::Update() {
+  if (drag) DragMe();
+}
+
+void MaxMin_Draggable::DragMe() {
+  Vec3 at;
+  if (!pointer_.Follow(gameObject(), &at)) return;
+  gameObject()->SetPosition({at.x + grab_.x, at.y + grab_.y, -0.5f});
+}
+
+bool MaxMin_Draggable::TestCollision(SceneObject* slot) const {
+  return slot && Vec3::Distance(gameObject()->position(), slot->position()) < 1.75f;
+}
+
+void MaxMin_Draggable::GoHome() {
+  Tween::MoveTo(gameObject(), initialPosition, 0.5f, Ease::Spring);
+  SetOrders(0, 1);
+}
+
+void MaxMin_Draggable::OnMouseUp() {
+  if (!drag) return;
+  drag = false;
+  pointer_.End();
+  SceneObject* slot = target.get();
+  if (TestCollision(slot)) {
+    const std::string symbol = textMesh ? textMesh->text : std::string();
+    MaxMinController_Basic* basic = nullptr;
+    MaxMinController* plain = nullptr;
+    if (Camera* cam = Camera::main()) {
+      basic = cam->gameObject()->GetComponent<MaxMinController_Basic>();
+      plain = cam->gameObject()->GetComponent<MaxMinController>();
+    }
+    const bool rightBasic = basic && basic->answer == symbol;
+    const bool rightPlain = !rightBasic && plain && plain->answer == symbol;
+    if (rightBasic || rightPlain) {
+      snapped = true;
+      Tween::MoveTo(gameObject(), slot->position(), 0.25f);
+      if (auto* box = GetComponent<BoxCollider2D>()) box->SetEnabled(false);
+      if (rightBasic) {
+        basic->Restart();
+      } else {
+        plain->Restart();
+      }
+      return;
+    }
+    GoHome();
+    if (AudioObject* n = activity::Narrator()) n->PlayEncourageSound();
+    return;
+  }
+  // Measured on the screen's plane: lifting the symbol (z -0.5) is no move.
+  Vec3 d = gameObject()->position() - initialPosition;
+  d.z = 0;
+  if (d.Length() > 0.6f) {
+    if (AudioObject* n = activity::Narrator()) n->PlayEncourageSound();
+  }
+  GoHome();
+}
+
+void MaxMin_Draggable::ReloadLevel() { SceneManager::LoadScene(SceneManager::activeSceneBuildIndex()); }
+
+}  // namespace tt

@@ -1,0 +1,38 @@
+#pragma once
+// One of the three symbols: dragged by the finger, judged when let go near the
+// slot, snapped there when right, sent home otherwise.
+#include "platform/Drag.h"
+#include "platform/Math.h"
+#include "platform/Object.h"
+#include "platform/Render.h"
+
+namespace tt {
+
+class MaxMin_Draggable : public Component {
+ public:
+  Ref<SceneObject> target;  // the slot
+  Ref<TextMesh> textMesh;   // reads the symbol: "<", "=" or ">"
+  bool drag = false;
+  bool snapped = false;
+  Vec3 initialPosition{};
+  bool isTouchDevice = true;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnMouseDown() override;
+  void OnMouseUp() override;
+
+  void EnableDrag() { drag = true; }
+  void ReloadLevel();
+
+ private:
+  void DragMe();
+  bool TestCollision(SceneObject* slot) const;
+  void SetOrders(int sprite, int label);
+  void GoHome();
+  PointerDrag pointer_;
+  Vec3 grab_{};  // where the finger holds the symbol, from its centre
+};
+
+}  // namespace tt

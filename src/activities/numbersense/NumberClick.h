@@ -1,0 +1,13 @@
+#pragma once
+// On a number label: a press says the number.
+#include "platform/Object.h"
+
+namespace tt {
+
+class NumberClick : public Component {
+ public:
+  TT_COPYABLE(NumberClick)
+  void OnMouseDown() override;
+};
+
+}  // namespace tt

@@ -1,0 +1,95 @@
+// "compare_scene": two numbers from 0 to the range, the slot between them and the
+// three symbols below, to be dragged into the slot.
+#include <string>
+
+#include "activities/numbersense/MaxMinController.h"
+#include "activities/numbersense/MaxMin_Draggable.h"
+#include "activities/numbersense/NumberClick.h"
+#include "core/MenuController.h"
+#include "effects/ObjectEffects.h"
+#include "platform/Physics.h"
+#include "scenes/SceneKit.h"
+#include "scenes/Scenes.h"
+
+namespace tt {
+
+using kit::Pic;
+
+// The slot between the numbers, its question mark, and the three symbols along
+// the bottom, each with its label (the drawn tile shows it; the label says it).
+void BuildCompareSymbols(SceneObject** lesser, SceneObject** equal, SceneObject** greater, SceneObject** slot,
+                         float slotY) {
+  SceneObject* s = kit::SpriteObject("slot", Pic("symbol_slot"), {0, slotY, 0}, 0);
+  // The question mark goes with the slot once the symbol is in.
+  SceneObject* q = kit::SpriteObject("question_mark", Pic("question_mark"), {0, 0, 0}, 1, s);
+  q->localScale = {0.8f, 0.8f, 1};
+  *slot = s;
+  struct Kind {
+    const char* name;
+    const char* picture;
+    const char* text;
+    float x;
+  };
+  const Kind kinds[3] = {{"lesserThan", "symbol_less", "<", -2.4f},
+                         {"equalTo", "symbol_equal", "=", 0},
+                         {"greaterThan", "symbol_greater", ">", 2.4f}};
+  SceneObject* made[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    SceneObject* o = kit::SpriteObject(kinds[i].name, Pic(kinds[i].picture), {kinds[i].x, -3.0f, 0}, 0);
+    o->AddComponent<BoxCollider2D>()->size = {1.4f, 1.4f};
+    o->AddComponent<ObjectEffects>();
+    TextMesh* label = kit::Text("Label", kinds[i].text, {0, 0, 0}, 0.8f, {1, 1, 1, 0}, 1, o);
+    auto* d = o->AddComponent<MaxMin_Draggable>();
+    d->target = s;
+    d->textMesh = label;
+    made[i] = o;
+  }
+  *lesser = made[0];
+  *equal = made[1];
+  *greater = made[2];
+}
+
+namespace {
+
+SceneObject* BigNumber(const std::string& name, Vec3 pos) {
+  SceneObject* o = NewObject(name);
+  o->localPosition = pos;
+  o->localScale = {0.4f, 0.4f, 0.4f};
+  auto* t = o->AddComponent<TextMesh>();
+  t->text = "?";
+  t->fontSize = 5.0f;
+  t->color = kit::kInk;
+  t->bold = true;
+  t->sortingOrder = 4;
+  o->AddComponent<BoxCollider2D>()->size = {8.0f, 6.0f};
+  o->AddComponent<ObjectEffects>();
+  o->AddComponent<NumberClick>();
+  return o;
+}
+
+}  // namespace
+
+void BuildCompareScene() {
+  SceneObject* cam = kit::MainCamera();
+  kit::Background("bg_sky");
+  MenuController* menu = kit::Navigation();
+  SceneObject* canvas = kit::UICanvas("Canvas", 10);
+  kit::HomeButton(canvas, menu);
+  Ref<MenuController> m(menu);
+  kit::ImageButton(canvas, "SpeakerButton", Pic("btn_speaker"), {5.8f, 4.2f, 0}, {1.3f, 1.3f}, [m] {
+    if (MenuController* mc = m.get()) mc->PlayCompareQuestion();
+  });
+
+  auto* ctl = cam->AddComponent<MaxMinController>();
+  const float y = 0.8f;
+  ctl->leftNumber = BigNumber("leftNumber", {-3.4f, y, 0});
+  ctl->rightNumber = BigNumber("rightNumber", {3.4f, y, 0});
+  SceneObject *lesser, *equal, *greater, *slot;
+  BuildCompareSymbols(&lesser, &equal, &greater, &slot, y);
+  ctl->lesserThanSymbol = lesser;
+  ctl->equalToSymbol = equal;
+  ctl->greaterThanSymbol = greater;
+  ctl->slotObject = slot;
+}
+
+}  // namespace tt

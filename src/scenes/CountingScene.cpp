@@ -1,0 +1,108 @@
+// "counting_scene": eighteen slots in three rows for up to 18 objects, ten baskets
+// of ten in two rows and nine loose objects for more, four number options below.
+#include <string>
+
+#include "activities/numbersense/BasketCountController.h"
+#include "activities/numbersense/CountController.h"
+#include "activities/numbersense/CountObjectScript.h"
+#include "core/MenuController.h"
+#include "platform/Physics.h"
+#include "scenes/SceneKit.h"
+#include "scenes/Scenes.h"
+
+namespace tt {
+
+namespace {
+
+using kit::Pic;
+
+constexpr int kObjectOrder = 3;
+constexpr int kOptionOrder = 5;
+
+// A countable object: its picture is its touch area.
+SceneObject* Countable(const std::string& name, const Sprite* sprite, Vec3 local, SceneObject* parent) {
+  SceneObject* o = kit::SpriteObject(name, sprite, local, kObjectOrder, parent);
+  o->AddComponent<BoxCollider2D>()->size = {1.2f, 1.2f};
+  o->AddComponent<CountObjectScript>();
+  return o;
+}
+
+// A basket with its ten in two rows of five, drawn in front of it.
+SceneObject* Basket(int i, const Sprite* content, Vec3 local, SceneObject* parent) {
+  SceneObject* b = kit::SpriteObject("basket" + std::to_string(i), Pic("basket"), local, kObjectOrder - 1, parent);
+  b->AddComponent<BoxCollider2D>()->size = {2.0f, 1.6f};
+  b->AddComponent<CountObjectScript>();
+  for (int k = 0; k < 10; ++k) {
+    Vec3 at{-0.7f + 0.35f * static_cast<float>(k % 5), k < 5 ? 0.3f : -0.12f, 0};
+    SceneObject* c = kit::SpriteObject("content" + std::to_string(k), content, at, kObjectOrder, b);
+    c->localScale = {0.34f, 0.34f, 1};
+  }
+  return b;
+}
+
+}  // namespace
+
+void BuildCountingScene() {
+  kit::MainCamera();
+  kit::Background("bg_meadow");
+  MenuController* menu = kit::Navigation();
+  SceneObject* canvas = kit::UICanvas("Canvas", 10);
+  kit::HomeButton(canvas, menu);
+  Ref<MenuController> m(menu);
+  kit::ImageButton(canvas, "SpeakerButton", Pic("btn_speaker"), {5.8f, 4.2f, 0}, {1.3f, 1.3f}, [m] {
+    if (MenuController* mc = m.get()) mc->PlayCountingQuestion();
+  });
+
+  auto* ctl = NewObject("CountController")->AddComponent<CountController>();
+
+  // Rows 1.6 apart; their slots fill outwards from the middle, 1.6 apart, so that
+  // the controller's offsets centre any count on the middle row at y 0.6.
+  SceneObject* rows = NewObject("rows");
+  const float slotX[6] = {-0.8f, 0.8f, -2.4f, 2.4f, -4.0f, 4.0f};
+  for (int r = 0; r < 3; ++r) {
+    SceneObject* row = NewObject("row" + std::to_string(r + 1), rows);
+    row->localPosition = {0, 2.2f - 1.6f * static_cast<float>(r), 0};
+    for (int k = 0; k < 6; ++k) {
+      int i = 6 * r + k;
+      ctl->objects[static_cast<size_t>(i)] = Countable("object" + std::to_string(i), nullptr, {slotX[k], 0, 0}, row);
+    }
+  }
+  ctl->row1 = rows->Find("row1");
+  ctl->row2 = rows->Find("row2");
+  ctl->row3 = rows->Find("row3");
+
+  // Baskets 2.15 apart and loose objects 1.2 apart from the left; the controller
+  // shifts a short row to the middle. Local y 1 and -1 are the rows of five baskets
+  // or fewer; with more the three rows stand as here.
+  SceneObject* basketRoot = NewObject("baskets");
+  basketRoot->localPosition = {0, 0.5f, 0};
+  auto* layout = basketRoot->AddComponent<BasketCountController>();
+  const Sprite* content = Pic("apple");
+  SceneObject* basketRow1 = NewObject("basketRow1", basketRoot);
+  basketRow1->localPosition = {-4.3f, 2.2f, 0};
+  SceneObject* basketRow2 = NewObject("basketRow2", basketRoot);
+  basketRow2->localPosition = {-4.3f, 0.4f, 0};
+  SceneObject* looseRow = NewObject("looseRow", basketRoot);
+  looseRow->localPosition = {-4.8f, -1.2f, 0};
+  for (int i = 0; i < 10; ++i) {
+    layout->baskets[static_cast<size_t>(i)] =
+        Basket(i, content, {2.15f * static_cast<float>(i % 5), 0, 0}, i < 5 ? basketRow1 : basketRow2);
+  }
+  for (int i = 0; i < 9; ++i) {
+    layout->objects[static_cast<size_t>(i)] =
+        Countable("loose" + std::to_string(i), content, {1.2f * static_cast<float>(i), 0, 0}, looseRow);
+  }
+  ctl->basketCountObject = basketRoot;
+
+  // Four options along the bottom, each a tile bigger than a fingertip.
+  for (int i = 0; i < 4; ++i) {
+    SceneObject* o = kit::SpriteObject("option" + std::to_string(i), Pic("number_tile"),
+                                       {-3.3f + 2.2f * static_cast<float>(i), -3.25f, 0}, kOptionOrder);
+    o->AddComponent<BoxCollider2D>()->size = {1.4f, 1.4f};
+    TextMesh* label = kit::Text("Label", "?", {0, 0.05f, 0}, 0.7f, kit::kInk, kOptionOrder + 1, o);
+    label->bold = true;
+    ctl->options[static_cast<size_t>(i)] = o;
+  }
+}
+
+}  // namespace tt

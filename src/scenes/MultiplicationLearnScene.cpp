@@ -1,0 +1,54 @@
+// "multiplication_learn_scene": a button per table down the left, the table's ten
+// rows in one column on the right. Each row is a strip that takes a touch over its
+// whole width, with its text on it.
+#include <string>
+
+#include "activities/multiplication/MultiplicationTablesController.h"
+#include "scenes/SceneKit.h"
+#include "scenes/Scenes.h"
+
+namespace tt {
+
+using kit::Pic;
+
+void BuildMultiplicationLearnScene() {
+  kit::MainCamera();
+  kit::Background("bg_meadow");
+  MenuController* menu = kit::Navigation();
+  SceneObject* canvas = kit::UICanvas("Canvas", 10);
+  kit::HomeButton(canvas, menu);
+
+  auto* ctl = NewObject("MultiplicationTablesController")->AddComponent<MultiplicationTablesController>();
+  ctl->normalBtnBgColor = {255, 255, 255, 255};
+  ctl->normalBtnTextColor = {56, 51, 82, 255};
+  ctl->selectedBtnBgColor = {245, 166, 35, 255};
+  ctl->selectedBtnTextColor = {255, 255, 255, 255};
+  Ref<MultiplicationTablesController> c(ctl);
+
+  // Tables 1 to 5 in the first column, 6 to 10 in the second, below the home button.
+  constexpr int kTables = 10;
+  for (int n = 1; n <= kTables; ++n) {
+    const float x = n <= 5 ? -5.75f : -4.3f;
+    const float y = 2.6f - 1.45f * static_cast<float>((n - 1) % 5);
+    Button* b = kit::ImageButton(canvas, "Table" + std::to_string(n), Pic("toggle_off"), {x, y, 0}, {1.3f, 1.3f},
+                                 [c, n] {
+                                   if (MultiplicationTablesController* t = c.get()) t->SelectTableNumber(n);
+                                 });
+    ctl->btnBgs.emplace_back(b->GetComponent<UIImage>());
+    ctl->btnTexts.emplace_back(kit::Label(b->gameObject(), "Label", std::to_string(n), {0, 0, 0}, 0.6f));
+  }
+
+  // Ten rows of 0.95 units, all inside the 4:3 area; the text swells on its strip.
+  constexpr int kRows = 10;
+  for (int i = 0; i < kRows; ++i) {
+    const int m = i + 1;
+    Button* row = kit::ImageButton(canvas, "Row" + std::to_string(m), Pic("overlay"),
+                                   {2.0f, 4.3f - 0.95f * static_cast<float>(i), 0}, {7.6f, 0.88f}, [c, m] {
+                                     if (MultiplicationTablesController* t = c.get()) t->SayTimesTableRow(m);
+                                   });
+    row->GetComponent<UIImage>()->color = {1, 1, 1, i % 2 ? 0.55f : 0.75f};
+    ctl->tableTexts.emplace_back(kit::Label(row->gameObject(), "Text", "", {0, 0, 0}, 0.62f, kit::kInk));
+  }
+}
+
+}  // namespace tt
