@@ -19,7 +19,8 @@ namespace {
 // The game's scenes in build order: 0 the start-up scene, 1 the scene that loads the
 // menu, then every other by its fixed name. opens says what the menu does before it
 // opens the scene, so --scene can do the same.
-enum class Opens { Itself, NoSet, Set };
+// Visit: recorded to come back to, but no set is started (the times-table learning).
+enum class Opens { Itself, NoSet, Visit, Set };
 struct GameScene {
   const char* name;
   void (*build)();
@@ -39,6 +40,8 @@ constexpr GameScene kScenes[] = {
     {"subtraction_scene", BuildFloatingScene, Opens::Set, "-"},
     {"sorting_scene", BuildSortingScene, Opens::Set, nullptr},
     {"pattern_scene", BuildPatternScene, Opens::Set, nullptr},
+    {"multiplication_learn_scene", BuildMultiplicationLearnScene, Opens::Visit, nullptr},
+    {"multiplication_quiz_scene", BuildMultiplicationQuizScene, Opens::Set, nullptr},
     {"counting_scene", BuildCountingScene, Opens::Set, nullptr},
     {"compare_basic", BuildCompareBasicScene, Opens::Set, nullptr},
     {"compare_scene", BuildCompareScene, Opens::Set, nullptr},
@@ -98,6 +101,7 @@ bool BootInto(std::string_view name) {
     if (ProgressbarScript* bar = ProgressbarScript::instance.get()) bar->ResetProgress();
     StaticArrays::currentScene = game->name;
   }
+  if (game->opens == Opens::Visit) StaticArrays::currentScene = game->name;
   // The switch comes at the end of the first frame, once the shell has kept itself alive.
   return SceneManager::LoadScene(index);
 }

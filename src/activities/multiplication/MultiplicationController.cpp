@@ -1,0 +1,243 @@
+#include "activities/multiplication/MultiplicationController.h"
+
+#include <string>
+
+#include "core/ActivityKit.h"
+#include "core/ProgressbarScript.h"
+#include "core/StaticArrays.h"
+#include "narration/AudioObject.h"
+#include "narration/Data.h"
+#include "platform/Engine.h"
+#include "platform/Random.h"
+#include "platform/Tween.h"
+
+namespace tt {
+
+namespace {
+
+constexpr float kTweenTime = 0.5f;
+constexpr Vec3 kZero{0, 0, 0};
+constexpr Vec3 kOne{1, 1, 1};
+constexpr Vec3 kSwell{1.2f, 1.2f, 1.2f};
+
+SceneObject* FirstChild(TextMesh* t) { return t ? t->gameObject()->child(0) : nullptr; }
+
+void GrowIn(SceneObject* o) {
+  if (o) Tween::ScaleFrom(o, kZero, kTweenTime, Ease::OutQuad);
+}
+
+void ScaleTo(SceneObject* o, Vec3 s) {
+  if (o) Tween::ScaleTo(o, s, kTweenTime, Ease::OutQuad);
+}
+
+void FadeOut(Graphic* g) {
+  if (g) Tween::AlphaTo(g, 0, kTweenTime, Ease::OutQuad);
+}
+
+}  // namespace
+
+void MultiplicationController::Awake() {
+  Time::SetTimeScale(1);
+  activity::BeginQuestion();
+  questionIsMultiplier = Random::Range(0, 100) < 50;
+  TextMesh* asked = (questionIsMultiplier ? multiplierText : resultText).get();
+  TextMesh* given = (questionIsMultiplier ? resultText : multiplierText).get();
+  if (asked) {
+    if (SceneObject* box = FirstChild(asked)) box->SetActive(true);
+    asked->color = questionmarkColor;
+    asked->text = "?";
+  }
+  if (given) {
+    given->color = questionTextColor;
+    if (SceneObject* box = FirstChild(given)) box->SetActive(false);
+    if (auto* c = given->GetComponent<BoxCollider2D>()) c->SetEnabled(false);
+  }
+  currentQuestionText = asked;
+  targetObject = asked ? asked->gameObject() : nullptr;
+  audioSource = GetComponent<AudioSource>();
+  if (SceneObject* next = nextBtnTransform.get()) next->SetActive(false);
+}
+
+std::array<int, 4> MultiplicationController::OptionValues(bool multiplierAsked, int multiplier, int result,
+                                                          int multiplierUpperLimit) {
+  if (!multiplierAsked) return {result, result - 1, result + 1, result + 2};
+  if (multiplier <= 2) return {1, 2, 3, 4};
+  if (multiplier < multiplierUpperLimit - 2) return {multiplier, multiplier - 1, multiplier + 1, multiplier + 2};
+  const int top = multiplierUpperLimit;
+  return {top, top - 1, top - 2, top - 3};
+}
+
+void MultiplicationController::Start() {
+  const int quizNumber = StaticArrays::multiplicationQuizNumber;
+  number = quizNumber != 0 ? quizNumber : Random::Range(2, numberUpperLimit + 1);
+  // Refilled at the first question of a set; also if it ever runs dry, so a draw
+  // from it always has something to take.
+  if (StaticArrays::gameNo == 1 || multiplierList.empty()) {
+    multiplierList.clear();
+    for (int m = 2; m <= multiplierUpperLimit; ++m) multiplierList.push_back(m);
+  }
+  const int at = Random::Range(0, static_cast<int>(multiplierList.size()));
+  multiplier = multiplierList[static_cast<size_t>(at)];
+  multiplierList.erase(multiplierList.begin() + at);
+  result = number * multiplier;
+  if (TextMesh* t = numberText.get()) t->text = std::to_string(number);
+
+  if (questionIsMultiplier) {
+    if (TextMesh* t = resultText.get()) t->text = std::to_string(result);
+    answer = multiplier;
+  } else {
+    if (TextMesh* t = multiplierText.get()) t->text = std::to_string(multiplier);
+    answer = result;
+  }
+  options = OptionValues(questionIsMultiplier, multiplier, result, multiplierUpperLimit);
+
+  std::vector<int> left(options.begin(), options.end());
+  auto take = [&left] {
+    const int k = Random::Range(0, static_cast<int>(left.size()));
+    const int v = left[static_cast<size_t>(k)];
+    left.erase(left.begin() + k);
+    return v;
+  };
+  optionA = take();
+  optionB = take();
+  optionC = take();
+  optionD = left.front();
+  const std::array<std::pair<TextMesh*, int>, 4> shown{{{optionAText.get(), optionA},
+                                                        {optionBText.get(), optionB},
+                                                        {optionCText.get(), optionC},
+                                                        {optionDText.get(), optionD}}};
+  for (auto [label, value] : shown) {
+    if (label) label->text = std::to_string(value);
+  }
+
+  // With a fixed table the number and the symbols stay put from question to question.
+  const bool first = StaticArrays::gameNo == 1;
+  if (quizNumber == 0 || first) GrowIn(numberTransform.get());
+  GrowIn(multiplierTransform.get());
+  GrowIn(resultTransferm.get());
+  if (first) {
+    GrowIn(xSymbolTransform.get());
+    GrowIn(equaltoSymbolTransform.get());
+  }
+  for (SceneObject* o : {optionATransform.get(), optionBTransform.get(), optionCTransform.get(),
+                         optionDTransform.get()}) {
+    GrowIn(o);
+  }
+  asking_ = StartRoutine(AskQuestion());
+}
+
+const AudioClip* MultiplicationController::NumberClip(int n) const {
+  const auto& clips = activity::Catalogue().numberSounds;
+  return n >= 0 && n < static_cast<int>(clips.size()) ? clips[static_cast<size_t>(n)] : nullptr;
+}
+
+std::array<SceneObject*, 5> MultiplicationController::Sentence() const {
+  return {numberTransform.get(), xSymbolTransform.get(), multiplierTransform.get(), equaltoSymbolTransform.get(),
+          resultTransferm.get()};
+}
+
+// The question is said once it has grown in, after whatever the narrator is saying
+// (the transition clip of a new set): the given elements are read and the question
+// mark swells in its turn.
+Routine MultiplicationController::AskQuestion() {
+  co_await Wait(kTweenTime);
+  co_await WaitWhile([] { return activity::NarratorSpeaking(); });
+  const Data& data = activity::Catalogue();
+  const std::array<const AudioClip*, 5> clips{NumberClip(number), data.intoSound,
+                                              questionIsMultiplier ? nullptr : NumberClip(multiplier),
+                                              data.equalToSound, questionIsMultiplier ? NumberClip(result) : nullptr};
+  const std::array<SceneObject*, 5> elements = Sentence();
+  for (size_t i = 0; i < elements.size(); ++i) {
+    AudioSource* src = audioSource.get();
+    if (!src) co_return;
+    while (src->isPlaying()) co_await EndOfFrame();
+    const bool isQuestionMark = elements[i] && elements[i] == targetObject.get();
+    if (clips[i]) src->PlayOneShot(clips[i]);
+    if (SceneObject* o = elements[i]) {
+      Ref<SceneObject> ref(o);
+      Tween::ScaleTo(o, kSwell, 0.25f, Ease::OutQuad).OnComplete([ref] {
+        if (SceneObject* e = ref.get()) Tween::ScaleTo(e, kOne, 0.25f, Ease::OutQuad);
+      });
+    }
+    if (isQuestionMark) co_await Wait(0.6);
+  }
+}
+
+Routine MultiplicationController::SetAnswerRoutine() {
+  if (answered_) co_return;
+  answered_ = true;
+  // Nothing more of the question is said once it is answered.
+  asking_.Stop();
+  if (AudioSource* src = audioSource.get()) src->Stop();
+  for (const auto& c : optionColliders) {
+    if (BoxCollider2D* box = c.get()) box->SetEnabled(false);
+  }
+  co_await Wait(kTweenTime);
+
+  if (TextMesh* t = currentQuestionText.get()) {
+    t->text = std::to_string(answer);
+    if (SceneObject* box = FirstChild(t)) FadeOut(box->GetComponent<SpriteRenderer>());
+  }
+  for (TextMesh* label : {optionAText.get(), optionBText.get(), optionCText.get(), optionDText.get()}) FadeOut(label);
+  for (const auto& r : optionBgRenderers) FadeOut(r.get());
+  if (ProgressbarScript* bar = ProgressbarScript::instance.get()) bar->IncrementProgress();
+  co_await Wait(1);
+
+  if (SceneObject* next = nextBtnTransform.get()) {
+    next->SetActive(true);
+    GrowIn(next);
+  }
+  sentence_ = StartRoutine(PlayFullSentence());
+  co_await sentence_;
+  audioPlaying = false;
+  StartLoadNext();
+}
+
+Routine MultiplicationController::PlayFullSentence() {
+  if (!audioSource) audioSource = GetComponent<AudioSource>();
+  audioPlaying = true;
+  if (AudioSource* src = audioSource.get(); src && src->isPlaying()) {
+    src->Stop();
+    co_await EndOfFrame();
+  }
+  const Data& data = activity::Catalogue();
+  const std::array<const AudioClip*, 5> clips{NumberClip(number), data.intoSound, NumberClip(multiplier),
+                                              data.equalToSound, NumberClip(result)};
+  const std::array<SceneObject*, 5> elements = Sentence();
+  for (size_t i = 0; i < elements.size(); ++i) {
+    if (i > 0) {
+      while (audioSource && audioSource->isPlaying()) co_await EndOfFrame();
+    }
+    if (AudioSource* src = audioSource.get(); src && audioPlaying && clips[i]) src->PlayOneShot(clips[i]);
+    ScaleTo(elements[i], kSwell);
+  }
+  while (audioSource && audioSource->isPlaying()) co_await EndOfFrame();
+  audioPlaying = false;
+}
+
+void MultiplicationController::LoadNext() {
+  audioPlaying = false;
+  // The sentence stops where it is: no further clip and no further swell.
+  sentence_.Stop();
+  StartLoadNext();
+}
+
+void MultiplicationController::StartLoadNext() {
+  // The next button and the end of the sentence both lead here; one load only.
+  if (loadingNext_) return;
+  loadingNext_ = true;
+  StartRoutine(LoadNextRoutine());
+}
+
+Routine MultiplicationController::LoadNextRoutine() {
+  const bool last = StaticArrays::gameNo >= StaticArrays::activityCount;
+  ScaleTo(numberTransform.get(), StaticArrays::multiplicationQuizNumber != 0 && !last ? kOne : kZero);
+  ScaleTo(multiplierTransform.get(), kZero);
+  ScaleTo(resultTransferm.get(), kZero);
+  ScaleTo(xSymbolTransform.get(), last ? kZero : kOne);
+  ScaleTo(equaltoSymbolTransform.get(), last ? kZero : kOne);
+  co_await Wait(kTweenTime);
+  activity::EndQuestion(true);
+}
+
+}  // namespace tt

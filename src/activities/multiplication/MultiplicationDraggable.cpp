@@ -1,0 +1,80 @@
+#include "activities/multiplication/MultiplicationDraggable.h"
+
+#include <charconv>
+#include <string>
+
+#include "activities/multiplication/MultiplicationController.h"
+#include "core/ActivityKit.h"
+#include "narration/AudioObject.h"
+
+namespace tt {
+
+namespace {
+bool ReadInt(const std::string& s, int* out) {
+  const char* end = s.data() + s.size();
+  auto [p, ec] = std::from_chars(s.data(), end, *out);
+  return ec == std::errc() && p == end;
+}
+}  // namespace
+
+void MultiplicationDraggable::Start() {
+  if (MultiplicationController* c = controller.get()) target = c->targetObject;
+  if (!textMesh) textMesh = GetComponent<TextMesh>();
+  if (!bgRenderer) {
+    if (SceneObject* bg = gameObject()->child(0)) bgRenderer = bg->GetComponent<SpriteRenderer>();
+  }
+  initialPosition = gameObject()->position();
+}
+
+void MultiplicationDraggable::SetOrders(int bg) {
+  if (SpriteRenderer* r = bgRenderer.get()) r->sortingOrder = bg;
+  if (TextMesh* t = textMesh.get()) t->sortingOrder = bg + 1;
+}
+
+void MultiplicationDraggable::OnMouseDown() {
+  // Caught on its way home: it is the child's again.
+  home_.Kill();
+  clicked = true;
+  drag_.Begin();
+  SetOrders(kDragOrder);
+}
+
+void MultiplicationDraggable::Update() {
+  if (!clicked) return;
+  Vec3 w;
+  if (drag_.Follow(gameObject(), &w)) gameObject()->SetPosition(w);
+}
+
+void MultiplicationDraggable::OnMouseUp() {
+  if (!clicked) return;
+  clicked = false;
+  drag_.End();
+  currentPos = gameObject()->position();
+  SceneObject* goal = target.get();
+  MultiplicationController* c = controller.get();
+  AudioObject* n = activity::Narrator();
+  if (!goal || !c || Vec3::Distance(currentPos, goal->position()) >= kDropDistance) {
+    if (n) n->PlayWrongClip();
+    ReturnHome();
+    return;
+  }
+  int value = 0;
+  if (ReadInt(activity::LabelText(gameObject()), &value) && value == c->answer) {
+    if (n) n->PlayAppreciateSoundOverlapped();
+    Tween::MoveTo(gameObject(), goal->position(), 0.5f, Ease::OutQuad);
+    c->StartRoutine(c->SetAnswerRoutine());
+    return;
+  }
+  if (n) n->PlayEncourageSound();
+  ReturnHome();
+}
+
+void MultiplicationDraggable::ReturnHome() {
+  Ref<MultiplicationDraggable> self(this);
+  home_ = Tween::MoveTo(gameObject(), initialPosition, 0.5f, Ease::OutQuad).OnComplete([self] {
+    MultiplicationDraggable* d = self.get();
+    if (d && !d->clicked) d->SetOrders(kRestOrder);
+  });
+}
+
+}  // namespace tt

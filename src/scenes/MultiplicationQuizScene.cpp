@@ -1,0 +1,91 @@
+// "multiplication_quiz_scene": the sentence number X multiplier = result across the
+// middle, four options to drag below it, the next button between them once answered.
+#include <array>
+#include <string>
+
+#include "activities/multiplication/MultiplicationController.h"
+#include "activities/multiplication/MultiplicationDraggable.h"
+#include "platform/Audio.h"
+#include "platform/Physics.h"
+#include "scenes/SceneKit.h"
+#include "scenes/Scenes.h"
+
+namespace tt {
+
+using kit::Pic;
+
+namespace {
+
+constexpr float kSentenceY = 1.3f;
+constexpr float kOptionsY = -2.4f;
+constexpr float kTextSize = 1.2f;
+constexpr int kSentenceOrder = 2;  // the dragged options (3, 4) pass in front
+
+// A number of the sentence that may be asked: the question box behind it and a collider.
+TextMesh* AskableNumber(const std::string& name, float x) {
+  TextMesh* t = kit::Text(name, "", {x, kSentenceY, 0}, kTextSize, kit::kInk, kSentenceOrder);
+  SceneObject* box = kit::SpriteObject("QuestionBox", Pic("number_slot"), {0, 0, 0}, 0, t->gameObject());
+  box->localScale = {1.3f, 1.3f, 1};
+  box->SetActive(false);
+  t->gameObject()->AddComponent<BoxCollider2D>()->size = {1.9f, 1.9f};
+  return t;
+}
+
+}  // namespace
+
+void BuildMultiplicationQuizScene() {
+  kit::MainCamera();
+  kit::Background("bg_sky");
+  MenuController* menu = kit::Navigation();
+  SceneObject* canvas = kit::UICanvas("Canvas", 10);
+  kit::HomeButton(canvas, menu);
+
+  SceneObject* holder = NewObject("MultiplicationController");
+  holder->AddComponent<AudioSource>();
+  auto* ctl = holder->AddComponent<MultiplicationController>();
+  ctl->questionmarkColor = {0.93f, 0.42f, 0.16f, 1};
+  ctl->questionTextColor = kit::kInk;
+
+  TextMesh* number = kit::Text("number", "", {-4.8f, kSentenceY, 0}, kTextSize, kit::kInk, kSentenceOrder);
+  TextMesh* times = kit::Text("times", "X", {-2.4f, kSentenceY, 0}, kTextSize, kit::kInk, kSentenceOrder);
+  TextMesh* multiplier = AskableNumber("multiplier", 0);
+  TextMesh* equals = kit::Text("equals", "=", {2.4f, kSentenceY, 0}, kTextSize, kit::kInk, kSentenceOrder);
+  TextMesh* result = AskableNumber("result", 4.8f);
+  ctl->numberText = number;
+  ctl->multiplierText = multiplier;
+  ctl->resultText = result;
+  ctl->numberTransform = number->gameObject();
+  ctl->xSymbolTransform = times->gameObject();
+  ctl->multiplierTransform = multiplier->gameObject();
+  ctl->equaltoSymbolTransform = equals->gameObject();
+  ctl->resultTransferm = result->gameObject();
+
+  std::array<Ref<TextMesh>*, 4> texts{&ctl->optionAText, &ctl->optionBText, &ctl->optionCText, &ctl->optionDText};
+  std::array<Ref<SceneObject>*, 4> transforms{&ctl->optionATransform, &ctl->optionBTransform,
+                                              &ctl->optionCTransform, &ctl->optionDTransform};
+  for (int k = 0; k < 4; ++k) {
+    TextMesh* label = kit::Text("option" + std::to_string(k), "", {-4.5f + 3.0f * static_cast<float>(k), kOptionsY, 0},
+                                0.8f, kit::kInk, MultiplicationDraggable::kRestOrder + 1);
+    SceneObject* o = label->gameObject();
+    SceneObject* bg = kit::SpriteObject("Bg", Pic("number_tile"), {0, 0, 0}, MultiplicationDraggable::kRestOrder, o);
+    bg->localScale = {1.15f, 1.15f, 1};  // 1.6 units across
+    auto* box = o->AddComponent<BoxCollider2D>();
+    box->size = {1.6f, 1.6f};
+    auto* drag = o->AddComponent<MultiplicationDraggable>();
+    drag->controller = ctl;
+    drag->textMesh = label;
+    drag->bgRenderer = bg->GetComponent<SpriteRenderer>();
+    *texts[static_cast<size_t>(k)] = label;
+    *transforms[static_cast<size_t>(k)] = o;
+    ctl->optionBgRenderers.emplace_back(bg->GetComponent<SpriteRenderer>());
+    ctl->optionColliders.emplace_back(box);
+  }
+
+  Ref<MultiplicationController> c(ctl);
+  Button* next = kit::ImageButton(canvas, "NextButton", Pic("btn_next"), {0, kOptionsY, 0}, {1.5f, 1.5f}, [c] {
+    if (MultiplicationController* m = c.get()) m->LoadNext();
+  });
+  ctl->nextBtnTransform = next->gameObject();
+}
+
+}  // namespace tt
