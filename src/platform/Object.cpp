@@ -265,7 +265,8 @@ std::unique_ptr<SceneObject> SceneObject::CloneTree(const SceneObject* src, Clon
     if (c->destroyed_) continue;
     Component* copy = c->CloneComponent();
     if (!copy) {
-      LogError(std::string("cannot copy a component of '") + src->name + "' (" + typeid(*c).name() + ")");
+      const Component& kind = *c;  // typeid of a plain reference: no side effects for clang to warn about
+      LogError(std::string("cannot copy a component of '") + src->name + "' (" + typeid(kind).name() + ")");
       continue;
     }
     map.pairs.emplace_back(c.get(), copy);

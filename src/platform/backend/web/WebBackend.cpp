@@ -1,0 +1,186 @@
+#include "platform/backend/web/WebBackend.h"
+
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Camera.h"
+#include "platform/Log.h"
+#include "platform/backend/web/WebAudio.h"
+#include "platform/backend/web/WebPainter.h"
+
+namespace tt {
+
+namespace {
+
+// A canvas this large is already sharper than any eye at arm's length.
+constexpr int kMaxCanvas = 4096;
+
+WebBackend* Self(void* user) { return static_cast<WebBackend*>(user); }
+
+int FingerOf(long identifier) { return 1 + static_cast<int>(static_cast<unsigned long>(identifier) & 0xFFFF); }
+
+EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
+  WebBackend* b = Self(user);
+  using T = PointerEvent::Type;
+  T kind = type == EMSCRIPTEN_EVENT_TOUCHSTART ? T::TouchDown
+           : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? T::TouchMove
+                                                 : T::TouchUp;
+  for (int i = 0; i < e->numTouches; ++i) {
+    const EmscriptenTouchPoint& t = e->touches[i];
+    if (!t.isChanged) continue;
+    b->Queue({kind, FingerOf(t.identifier), b->ToPixels(t.targetX, t.targetY)});
+  }
+  // Sound may start only inside the end of a gesture (touchstart is too early on iOS).
+  if (type == EMSCRIPTEN_EVENT_TOUCHEND) {
+    b->MarkGesture();
+    WebAudio::Unlock();
+  }
+  // Handled: the browser then sends no emulated mouse press, and does not scroll or zoom.
+  return EM_TRUE;
+}
+
+EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
+  WebBackend* b = Self(user);
+  using T = PointerEvent::Type;
+  Vec2 p = b->ToPixels(e->targetX, e->targetY);
+  switch (type) {
+    case EMSCRIPTEN_EVENT_MOUSEDOWN:
+      if (e->button != 0) return EM_FALSE;
+      b->mouseHeld = true;
+      b->Queue({T::MouseDown, 0, p});
+      return EM_TRUE;
+    case EMSCRIPTEN_EVENT_MOUSEUP:
+      if (e->button != 0 || !b->mouseHeld) return EM_FALSE;
+      b->mouseHeld = false;
+      b->Queue({T::MouseUp, 0, p});
+      b->MarkGesture();
+      WebAudio::Unlock();
+      return EM_TRUE;
+    default:
+      b->Queue({T::MouseMove, 0, p});
+      return EM_FALSE;
+  }
+}
+
+EM_BOOL OnResize(int, const EmscriptenUiEvent*, void* user) {
+  Self(user)->UpdateSize();
+  return EM_FALSE;
+}
+
+}  // namespace
+
+WebBackend::WebBackend() : painter_(std::make_unique<WebPainter>()) {}
+
+WebBackend::~WebBackend() {
+  SetAlphaSampler(nullptr);
+  FreeWebAlphaPictures();
+  if (!selector_.empty()) {
+    const char* s = selector_.c_str();
+    emscripten_set_touchstart_callback(s, nullptr, EM_FALSE, nullptr);
+    emscripten_set_touchmove_callback(s, nullptr, EM_FALSE, nullptr);
+    emscripten_set_touchend_callback(s, nullptr, EM_FALSE, nullptr);
+    emscripten_set_touchcancel_callback(s, nullptr, EM_FALSE, nullptr);
+    emscripten_set_mousedown_callback(s, nullptr, EM_FALSE, nullptr);
+    emscripten_set_mousemove_callback(s, nullptr, EM_FALSE, nullptr);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
+  }
+  painter_.reset();
+  if (context_) emscripten_webgl_destroy_context(static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(context_));
+}
+
+bool WebBackend::Open(const char* selector, std::string* error) {
+  std::string dummy;
+  if (!error) error = &dummy;
+  selector_ = selector;
+  EmscriptenWebGLContextAttributes a;
+  emscripten_webgl_init_context_attributes(&a);
+  a.alpha = EM_FALSE;  // an opaque canvas: the page behind never shows through
+  a.depth = EM_FALSE;
+  a.stencil = EM_FALSE;
+  a.antialias = EM_FALSE;
+  a.premultipliedAlpha = EM_TRUE;
+  a.preserveDrawingBuffer = EM_FALSE;
+  a.majorVersion = 1;
+  EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ctx = emscripten_webgl_create_context(selector, &a);
+  if (ctx <= 0) {
+    *error = "this browser cannot draw with WebGL";
+    return false;
+  }
+  context_ = ctx;
+  emscripten_webgl_make_context_current(ctx);
+  if (!painter_->Init(error)) return false;
+  const char* s = selector_.c_str();
+  emscripten_set_touchstart_callback(s, this, EM_FALSE, OnTouch);
+  emscripten_set_touchmove_callback(s, this, EM_FALSE, OnTouch);
+  emscripten_set_touchend_callback(s, this, EM_FALSE, OnTouch);
+  emscripten_set_touchcancel_callback(s, this, EM_FALSE, OnTouch);
+  emscripten_set_mousedown_callback(s, this, EM_FALSE, OnMouse);
+  emscripten_set_mousemove_callback(s, this, EM_FALSE, OnMouse);
+  // On the window, so a press dragged off the canvas still ends.
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnMouse);
+  emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnResize);
+  SetAlphaSampler(WebAlphaAt);
+  UpdateSize();
+  return true;
+}
+
+void WebBackend::UpdateSize() {
+  double cw = 0, ch = 0;
+  if (emscripten_get_element_css_size(selector_.c_str(), &cw, &ch) != EMSCRIPTEN_RESULT_SUCCESS || cw < 1 || ch < 1) {
+    return;
+  }
+  double dpr = emscripten_get_device_pixel_ratio();
+  if (!(dpr > 0) || dpr > 8) dpr = 1;
+  int w = std::clamp(static_cast<int>(std::lround(cw * dpr)), 1, kMaxCanvas);
+  int h = std::clamp(static_cast<int>(std::lround(ch * dpr)), 1, kMaxCanvas);
+  cssW_ = cw;
+  cssH_ = ch;
+  if (w == w_ && h == h_) return;
+  w_ = w;
+  h_ = h;
+  emscripten_set_canvas_element_size(selector_.c_str(), w_, h_);
+  Screen::SetSize(w_, h_);
+  dirty_ = true;
+}
+
+Vec2 WebBackend::ToPixels(double x, double y) const {
+  // CSS pixels from the top-left to canvas pixels from the bottom-left.
+  float fx = static_cast<float>(x * w_ / cssW_), fy = static_cast<float>(y * h_ / cssH_);
+  return {fx, h_ - fy};
+}
+
+void WebBackend::Queue(PointerEvent e) {
+  // Only the last of a run of moves matters to a frame.
+  bool move = e.type == PointerEvent::Type::MouseMove || e.type == PointerEvent::Type::TouchMove;
+  if (move && !queue_.empty() && queue_.back().type == e.type && queue_.back().finger == e.finger) {
+    queue_.back() = e;
+    return;
+  }
+  // A page left alone with a mouse over it must not grow without end.
+  if (queue_.size() >= 512) return;
+  queue_.push_back(e);
+}
+
+void WebBackend::TakeEvents(std::vector<PointerEvent>& out) {
+  out.insert(out.end(), queue_.begin(), queue_.end());
+  queue_.clear();
+}
+
+void WebBackend::Present(const DrawList& list) {
+  if (!context_) return;
+  WebView view = CurrentWebView(w_, h_);
+  Camera* cam = Camera::main();
+  Color bg = cam ? cam->backgroundColor : Color{0, 0, 0, 1};
+  uint64_t hash = HashWebFrame(list, view, bg);
+  // An unchanged frame is not drawn again: the page keeps showing the last one.
+  if (!dirty_ && hash == lastHash_) return;
+  lastHash_ = hash;
+  dirty_ = false;
+  painter_->Draw(list, view, bg);
+  ++drawn_;
+}
+
+}  // namespace tt

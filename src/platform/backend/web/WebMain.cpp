@@ -1,0 +1,218 @@
+// The program in a browser: assets from the preloaded package, preferences on
+// IndexedDB, the frame loop on requestAnimationFrame.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/Game.h"
+#include "narration/Data.h"
+#include "platform/Application.h"
+#include "platform/Assets.h"
+#include "platform/Audio.h"
+#include "platform/Backend.h"
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Preferences.h"
+#include "platform/backend/web/WebAudio.h"
+#include "platform/backend/web/WebBackend.h"
+#include "platform/backend/web/WebPainter.h"
+
+#include <nlohmann/json.hpp>
+
+extern "C" {
+// library_tallytots.js
+int tt_open_url(const char* url);
+void tt_sync_prefs();
+int tt_has_touch();
+void tt_first_frame();
+}
+
+namespace {
+
+constexpr const char* kPrefsFolder = "/prefs";
+
+struct WebGame {
+  tt::WebBackend backend;
+  tt::WebAudio audio;
+  double last = 0;
+  bool first = true, loadAsked = false, decoded = false;
+  size_t urlsOpened = 0;
+  struct stat prefs {};
+#ifdef TT_WEB_TEST_HOOKS
+  std::vector<float> frameWork;  // ms of each frame's own work, for the benchmark
+  std::string probe;
+#endif
+};
+WebGame* game = nullptr;
+
+void ShowError(const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+  EM_ASM({ if (Module['onGameError']) Module['onGameError'](UTF8ToString($0)); }, line.c_str());
+}
+
+// The file changed (a save renames a fresh file over it): copy it to IndexedDB.
+void SyncPrefsIfSaved() {
+  struct stat st {};
+  if (stat((std::string(kPrefsFolder) + "/prefs.json").c_str(), &st) != 0) return;
+  struct stat& was = game->prefs;
+  if (st.st_ino == was.st_ino && st.st_size == was.st_size && st.st_mtime == was.st_mtime) return;
+  was = st;
+  tt_sync_prefs();
+}
+
+// A page cannot quit itself: the menu's quit button goes.
+void HideQuit() {
+  if (tt::SceneManager::activeSceneName() != "menu") return;
+  tt::Scene* s = tt::Engine::Get().activeScene();
+  if (!s) return;
+  for (auto& r : s->roots) {
+    if (r->isDestroyed() || r->name != "Canvas") continue;
+    if (tt::SceneObject* q = r->Find("QuitButton"); q && q->activeSelf()) q->SetActive(false);
+  }
+}
+
+// Links the game asked to open (store page, privacy notice), in new tabs. The
+// press that asked ended a moment ago, so the page still counts as touched.
+void OpenAskedUrls() {
+  const auto& urls = tt::Application::openedUrls();
+  for (; game->urlsOpened < urls.size(); ++game->urlsOpened) {
+    if (!tt_open_url(urls[game->urlsOpened].c_str())) tt::LogError("url: refusing to open a link that is not http(s)");
+  }
+}
+
+EM_BOOL Frame(double now, void*) {
+  WebGame& g = *game;
+  tt::Engine& e = tt::Engine::Get();
+  double t0 = emscripten_get_now();
+  g.backend.UpdateSize();
+  // A hidden tab stops the loop: its first frame back is a frame, not a leap.
+  double dt = g.first ? 1.0 / 60 : std::clamp((now - g.last) / 1000.0, 0.0, 0.1);
+  g.last = now;
+  e.Frame(dt);
+  HideQuit();
+  OpenAskedUrls();
+  tt::Preferences::SaveIfDirty();  // a phone never quits: what was set is kept now
+  SyncPrefsIfSaved();
+  if (!g.decoded && g.loadAsked && g.audio.DecodeSome(std::chrono::milliseconds(2)) >= 1) {
+    g.decoded = true;
+    tt::Trace("sounds decoded: " + std::to_string(g.audio.decodedClips()) + " clips");
+  }
+  if (g.first && g.backend.framesDrawn() > 0) {
+    g.first = false;
+    tt_first_frame();
+  }
+#ifdef TT_WEB_TEST_HOOKS
+  if (g.frameWork.size() < 100000) g.frameWork.push_back(static_cast<float>(emscripten_get_now() - t0));
+#else
+  (void)t0;
+#endif
+  return EM_TRUE;
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void tt_web_start() {
+  // Error lines reach the console as errors: a test in the browser sees them.
+  tt::SetErrorHook([](std::string_view line) {
+    std::string one(line);
+    EM_ASM({ console.error(UTF8ToString($0)); }, one.c_str());
+  });
+  std::string err;
+  // A missing or broken asset stops here with one line; never a half-loaded game.
+  if (!tt::Assets::Load(std::string(TT_ASSET_DIR) + "/manifest.json", &err) || !tt::Data::Main().LoadFromAssets(&err)) {
+    ShowError(err);
+    return;
+  }
+  tt::RegisterGameScenes();
+  if (tt_has_touch()) tt::Application::DeclareTouchDevice();
+  // Links go to the page (OpenAskedUrls); nothing is spawned.
+  tt::Application::SetUrlOpener("");
+  tt::Preferences::Open(kPrefsFolder);
+  game = new WebGame;
+  stat((std::string(kPrefsFolder) + "/prefs.json").c_str(), &game->prefs);
+  if (!game->backend.Open("#canvas", &err)) {
+    ShowError(err);
+    return;
+  }
+  tt::SetAudioOut(&game->audio);
+  // Sounds decode a slice at a time while the loading bar shows it, then every frame.
+  tt::SetLoadingWork([] {
+    game->loadAsked = true;
+    return game->audio.DecodeSome(std::chrono::milliseconds(8));
+  });
+  tt::InstallBackend(&game->backend);
+  tt::Engine::Get().Boot(0);
+  emscripten_request_animation_frame_loop(Frame, nullptr);
+}
+
+// The page is hidden (another tab, the phone locked, closing): keep what was set.
+EMSCRIPTEN_KEEPALIVE void tt_web_hidden() {
+  if (!game) return;
+  tt::Preferences::SaveIfDirty();
+  tt_sync_prefs();
+}
+
+#ifdef TT_WEB_TEST_HOOKS
+// What the browser test reads: the scene, the canvas, and every text drawn with
+// its place in CSS pixels from the top-left.
+EMSCRIPTEN_KEEPALIVE const char* tt_test_probe() {
+  if (!game) return "{}";
+  tt::DrawList list;
+  tt::BuildDrawList(list);
+  tt::WebView v = tt::CurrentWebView(game->backend.width(), game->backend.height());
+  nlohmann::json texts = nlohmann::json::array();
+  for (const tt::DrawItem& it : list.items) {
+    if (it.kind != tt::DrawItem::Kind::Text || !it.text || it.color.a <= 0.05f) continue;
+    float x = (it.position.x - v.centre.x) * v.ppu + v.width * 0.5f;
+    float y = v.height * 0.5f - (it.position.y - v.centre.y) * v.ppu;
+    texts.push_back({{"t", it.text->text}, {"x", x}, {"y", y}});
+  }
+  nlohmann::json j = {{"scene", tt::SceneManager::activeSceneName()},
+                      {"width", game->backend.width()},
+                      {"height", game->backend.height()},
+                      {"frames", game->backend.framesDrawn()},
+                      {"decoded", game->audio.decodedClips()},
+                      {"touch", tt::Application::isMobilePlatform()},
+                      {"texts", texts}};
+  game->probe = j.dump();
+  return game->probe.c_str();
+}
+
+// Each frame's own work since the last call, in ms, and forgets them.
+EMSCRIPTEN_KEEPALIVE const char* tt_test_frame_work() {
+  if (!game) return "[]";
+  game->probe = nlohmann::json(game->frameWork).dump();
+  game->frameWork.clear();
+  return game->probe.c_str();
+}
+
+// Opens a scene as the menu would (the benchmark's busiest scene).
+EMSCRIPTEN_KEEPALIVE int tt_test_open(const char* scene) { return tt::SceneManager::LoadScene(scene) ? 1 : 0; }
+#endif
+
+}  // extern "C"
+
+int main() {
+  // Preferences live on IndexedDB: read them back before the game starts.
+  EM_ASM({
+    FS.mkdir('/prefs');
+    FS.mount(IDBFS, {}, '/prefs');
+    FS.syncfs(true, function(err) {
+      if (err) console.warn('preferences: starting afresh (' + err + ')');
+      Module.ccall('tt_web_start', null, [], []);
+    });
+    document.addEventListener('visibilitychange', function() {
+      if (document.visibilityState === 'hidden') Module.ccall('tt_web_hidden', null, [], []);
+    });
+  });
+  return 0;
+}

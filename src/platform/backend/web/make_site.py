@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""Puts the browser build together: the program, the assets packed in one file, the
+fonts subset to the characters the game shows, the page, the web app manifest with
+its icons, and a service worker that keeps this very build for offline play.
+
+Usage: make_site.py --assets DIR --program DIR --sources SRCDIR --shell DIR --out DIR
+"""
+import argparse
+import hashlib
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+# Left out of the page: the contact sheet is for people, the rest is pipeline state.
+SKIP = {"contact_sheet.png", ".state.json"}
+
+
+def die(msg):
+    print("make_site: " + msg, file=sys.stderr)
+    sys.exit(2)
+
+
+def shown_characters(sources):
+    """Printable ASCII and every other character in the game's own source text."""
+    chars = {chr(c) for c in range(0x20, 0x7F)}
+    for p in sorted(Path(sources).rglob("*")):
+        if p.suffix in (".cpp", ".h") and p.is_file():
+            chars.update(ch for ch in p.read_text(encoding="utf-8", errors="ignore") if ord(ch) > 0x7F)
+    # Signs an activity may show that a comment never wrote down.
+    chars.update("×÷−–—…‘’“”")
+    return "".join(sorted(chars))
+
+
+def copy_assets(src, dst, text):
+    for p in sorted(src.rglob("*")):
+        rel = p.relative_to(src)
+        if p.is_dir() or rel.parts[0].startswith(".") or p.name in SKIP:
+            continue
+        out = dst / rel
+        out.parent.mkdir(parents=True, exist_ok=True)
+        if p.suffix == ".ttf":
+            chars = dst.parent / "chars.txt"
+            chars.write_text(text, encoding="utf-8")
+            subprocess.run(["pyftsubset", str(p), "--text-file=" + str(chars), "--output-file=" + str(out),
+                            "--no-hinting", "--desubroutinize"], check=True)
+        else:
+            shutil.copyfile(p, out)
+
+
+def icon(png, size, out):
+    """The game's icon at another size, through rsvg-convert like every picture of the game."""
+    import base64
+    data = base64.b64encode(png.read_bytes()).decode()
+    svg = ('<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
+           'width="{0}" height="{0}"><rect width="{0}" height="{0}" rx="{1}" fill="#fff6d8"/>'
+           '<image x="{2}" y="{2}" width="{3}" height="{3}" xlink:href="data:image/png;base64,{4}"/></svg>'
+           ).format(size, size // 6, size // 10, size - 2 * (size // 10), data)
+    subprocess.run(["rsvg-convert", "-w", str(size), "-h", str(size), "-o", str(out)], input=svg.encode(),
+                   check=True)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    for a in ("assets", "program", "sources", "shell", "out"):
+        ap.add_argument("--" + a, required=True)
+    args = ap.parse_args()
+    assets, program, shell, out = Path(args.assets), Path(args.program), Path(args.shell), Path(args.out)
+    if not (assets / "manifest.json").is_file():
+        die("no assets in " + str(assets))
+    for f in ("tallytots.js", "tallytots.wasm"):
+        if not (program / f).is_file():
+            die("no " + f + " in " + str(program))
+    root = subprocess.run(["em-config", "EMSCRIPTEN_ROOT"], capture_output=True, text=True).stdout.strip()
+    packager = Path(root) / "tools" / "file_packager.py"
+    if not packager.is_file():
+        die("emscripten's file_packager.py is missing (Debian package emscripten)")
+
+    tmp = Path(tempfile.mkdtemp(prefix="site.", dir=out.parent))
+    try:
+        site = tmp / "site"
+        site.mkdir()
+        staged = tmp / "assets"
+        copy_assets(assets, staged, shown_characters(args.sources))
+        subprocess.run([sys.executable, str(packager), str(site / "assets.data"), "--preload", str(staged) + "@/assets",
+                        "--js-output=" + str(site / "assets.js"), "--no-node"], check=True, cwd=tmp,
+                       stdout=subprocess.DEVNULL)
+        for f in ("tallytots.js", "tallytots.wasm"):
+            shutil.copyfile(program / f, site / f)
+        icon(assets / "sprites" / "icon.png", 192, site / "icon-192.png")
+        icon(assets / "sprites" / "icon.png", 512, site / "icon-512.png")
+        shutil.copyfile(shell / "manifest.webmanifest", site / "manifest.webmanifest")
+
+        # The build's hash names its cache: a new build is a new cache, an old one is dropped.
+        h = hashlib.sha256()
+        files = sorted(p.name for p in site.iterdir())
+        for name in files + ["index.html", "sw.js"]:
+            src = site / name if (site / name).is_file() else shell / name
+            h.update(name.encode() + b"\0" + src.read_bytes() + b"\0")
+        build = h.hexdigest()[:16]
+        (site / "index.html").write_text((shell / "index.html").read_text().replace("@BUILD@", build))
+        sw = (shell / "sw.js").read_text().replace("@BUILD@", build)
+        sw = sw.replace("@FILES@", json.dumps(["./"] + [f for f in files + ["index.html"]]))
+        (site / "sw.js").write_text(sw)
+
+        out.mkdir(parents=True, exist_ok=True)
+        for p in out.iterdir():
+            if p.is_file():
+                p.unlink()
+        for p in site.iterdir():
+            shutil.copyfile(p, out / p.name)
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
+    print("make_site: " + str(out) + " (build " + build + ")")
+
+
+if __name__ == "__main__":
+    main()
