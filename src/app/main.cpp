@@ -31,6 +31,7 @@
 #include "platform/backend/sdl/SdlAudio.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "scenes/DemoScene.h"
+#include "tt_version.h"
 
 namespace {
 
@@ -39,7 +40,8 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* kUsage =
     "usage: tallytots [--fullscreen] [--window WxH] [--scene NAME] [--seed N] [--touch] [--headless]\n"
     "                 [--seconds N] [--screenshot PATH] [--screenshot-every S] [--trace] [--bench-frames N]\n"
-    "                 [--autoplay [--autoplay-wrong P] [--sets N] [--census]] [--monkey N] [--help]\n";
+    "                 [--autoplay [--autoplay-wrong P] [--sets N] [--census]] [--monkey N]\n"
+    "                 [--version] [--help]\n";
 
 constexpr const char* kHelp =
     "Tally Tots: an early-maths game for children of 3 to 7.\n"
@@ -64,6 +66,7 @@ constexpr const char* kHelp =
     "                     after 10 sets and at the end\n"
     "  --monkey N         N random taps, presses and drags over every scene (--seed); an error\n"
     "                     line or a stall exits with 3\n"
+    "  --version          the version and the commit it was built from\n"
     "  --help             this text\n"
     "\n"
     "Escape goes home from an activity; in the menu it asks before quitting, and a second\n"
@@ -75,7 +78,7 @@ struct Options {
   std::string scene;
   bool seeded = false;
   uint64_t seed = 0;
-  bool touch = false, headless = false, trace = false, help = false;
+  bool touch = false, headless = false, trace = false, help = false, version = false;
   double seconds = 0;  // 0: until quit
   std::string screenshot;
   long benchFrames = 0;
@@ -103,6 +106,8 @@ std::string Parse(int argc, char** argv, Options& o) {
     std::string v;
     if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
     } else if (a == "--touch") {
@@ -420,6 +425,10 @@ int main(int argc, char** argv) {
   }
   if (o.help) {
     std::printf("%s\n%s", kUsage, kHelp);
+    return 0;
+  }
+  if (o.version) {
+    std::printf("tallytots %s (commit %s)\n", TT_VERSION, TT_COMMIT);
     return 0;
   }
 
