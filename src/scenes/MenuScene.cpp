@@ -8,6 +8,9 @@
 #include "core/GrownUpGate.h"
 #include "core/MenuController.h"
 #include "core/Settings.h"
+#include "effects/FadeinText.h"
+#include "effects/Fading.h"
+#include "effects/ObjectEffects.h"
 #include "core/StaticArrays.h"
 #include "platform/Engine.h"
 #include "scenes/SceneKit.h"
@@ -28,14 +31,15 @@ SceneObject* Dialog(SceneObject* canvas, const std::string& name) {
 }
 
 SceneObject* Panel(SceneObject* dialog, Vec2 size) {
-  return kit::Image(dialog, "Panel", Pic("panel"), {0, 0, 0}, size)->gameObject();
+  // A little above the middle, clear of the grown-ups' row of buttons below.
+  return kit::Image(dialog, "Panel", Pic("panel"), {0, 0.2f, 0}, size)->gameObject();
 }
 
 // A control whose activity is not in this build yet shows faded and does nothing.
 void OnlyWithScene(Button* b, const std::string& scene) {
   if (scene.empty() || SceneManager::BuildIndexOf(scene) >= 0) return;
   b->interactable = false;
-  if (auto* img = b->GetComponent<UIImage>()) img->color = {1, 1, 1, 0.4f};
+  if (auto* img = b->GetComponent<UIImage>()) img->color = {0.62f, 0.62f, 0.68f, 1};
 }
 
 // A card with its label; the label is part of the card's touch area.
@@ -61,7 +65,17 @@ void BuildMenuScene() {
   };
 
   SceneObject* canvas = kit::UICanvas("Canvas", 0);
-  kit::Label(canvas, "Title", "Tally Tots", {0, 4.05f, 0}, 0.9f, {0.95f, 0.45f, 0.2f, 1});
+  // The title fades in, then greets the child with its own springy pulse.
+  UIText* title = kit::Label(canvas, "Title", "Tally Tots", {0, 4.05f, 0}, 0.9f, {0.95f, 0.45f, 0.2f, 1});
+  title->gameObject()->AddComponent<FadeinText>();
+  title->gameObject()->AddComponent<ObjectEffects>();
+  // A kite and a bear beside the cards answer a poke with a shake, zoom or jump.
+  kit::Decoration("KiteDecoration", "kite", {-4.9f, 4.0f, 1}, 1.0f, {2.2f, 2.0f}, -50);
+  kit::Decoration("BearDecoration", "teddy_bear", {5.75f, -3.55f, 1}, 0.9f, {1.6f, 1.6f}, -50);
+  // The menu comes in from a soft white, half a second.
+  auto* fade = NewObject("Fade")->AddComponent<Fading>();
+  fade->fadeOutTexture = Pic("overlay");
+  fade->fadeSpeed = 2;
 
   // Seven cards in two rows, all inside the 4:3 area.
   const float row1 = 1.75f, row2 = -1.0f;
@@ -164,8 +178,8 @@ void BuildMenuScene() {
   // The grown-ups' gate before the store page: hold the button while the stars fill.
   SceneObject* gateObj = Dialog(canvas, "GrownUpGate");
   auto* gate = gateObj->AddComponent<GrownUpGate>();
-  SceneObject* gp = Panel(gateObj, {8, 6.4f});
-  kit::Label(gp, "Heading", "Grown-ups: hold the star", {-0.3f, 2.35f, 0}, 0.45f);
+  SceneObject* gp = Panel(gateObj, {8, 5.8f});
+  kit::Label(gp, "Heading", "Grown-ups: hold the star", {-0.3f, 2.2f, 0}, 0.45f);
   UIImage* hold = kit::Image(gp, "HoldButton", Pic("btn_rate"), {0, -0.2f, 0}, {2.0f, 2.0f});
   gate->holdButton = hold;
   gate->unlit = Pic("star_empty");
@@ -178,7 +192,7 @@ void BuildMenuScene() {
     gate->ring.emplace_back(star);
   }
   Ref<GrownUpGate> g(gate);
-  kit::ImageButton(gp, "CloseButton", Pic("btn_close"), {3.5f, 2.7f, 0}, small, [g] {
+  kit::ImageButton(gp, "CloseButton", Pic("btn_close"), {3.5f, 2.45f, 0}, small, [g] {
     if (GrownUpGate* x = g.get()) x->Close();
   });
   menu->grownUpGate = gate;

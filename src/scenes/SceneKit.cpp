@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "core/MenuController.h"
+#include "effects/BackgroundResize.h"
+#include "effects/ObjectTouchAnimation.h"
+#include "platform/Physics.h"
 #include "platform/Log.h"
 
 namespace tt::kit {
@@ -28,14 +31,41 @@ SceneObject* MainCamera() {
 
 SceneObject* Background(const std::string& picture) {
   const Sprite* s = Pic(picture);
+  // Stretched per axis to the view: harmless for a plain colour, where the scenery
+  // itself keeps its proportions (a round sun stays round at 4:3 and 21:9).
+  SceneObject* backdrop = SpriteObject("Backdrop", Pic("overlay"), {0, 0, 6}, -101);
+  backdrop->GetComponent<SpriteRenderer>()->color = {0.62f, 0.82f, 0.97f, 1};
+  backdrop->AddComponent<BackgroundResize>();
   SceneObject* bg = SpriteObject("Background", s, {0, 0, 5}, -100);
   if (s) {
     Vec2 size = s->size();
-    // Wide enough for 21:9, tall enough for 10 units; proportions kept.
-    float k = std::max(10.f * 21.f / 9.f / size.x, 10.f / size.y);
+    // Wide enough for 21:9, or a wider screen, tall enough for 10 units; proportions
+    // kept, so what the scenery shows stays the same from 4:3 to 21:9.
+    float aspect = Screen::height() > 0 ? static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()) : 0;
+    float k = std::max(10.f * std::max(21.f / 9.f, aspect) / size.x, 10.f / size.y);
     bg->localScale = {k, k, 1};
   }
   return bg;
+}
+
+SceneObject* Decoration(const std::string& name, const std::string& picture, Vec3 pos, float scale, Vec2 maskSize,
+                        int order) {
+  SceneObject* window = NewObject(name + "Window");
+  window->localPosition = pos;
+  auto* mask = window->AddComponent<SpriteMask>();
+  mask->sprite = Pic("overlay");
+  if (mask->sprite) {
+    Vec2 px = mask->sprite->size();
+    window->localScale = {maskSize.x / px.x, maskSize.y / px.y, 1};
+  }
+  SceneObject* deco = SpriteObject(name, Pic(picture), pos, order);
+  deco->localScale = {scale, scale, 1};
+  deco->GetComponent<SpriteRenderer>()->maskInteraction = MaskInteraction::VisibleInsideMask;
+  if (const Sprite* sp = deco->GetComponent<SpriteRenderer>()->sprite) {
+    deco->AddComponent<BoxCollider>()->size = {sp->size().x, sp->size().y, 1};
+  }
+  deco->AddComponent<ObjectTouchAnimation>();
+  return deco;
 }
 
 SceneObject* SpriteObject(const std::string& name, const Sprite* sprite, Vec3 pos, int order, SceneObject* parent) {

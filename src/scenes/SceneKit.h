@@ -23,8 +23,14 @@ const AudioClip* Clip(const std::string& name);
 
 // "Main Camera" at (0, 0, -10), orthographic size 5.
 SceneObject* MainCamera();
-// A picture that covers the view at every aspect from 4:3 to 21:9, behind everything.
+// A picture that covers the view at every aspect from 4:3 to 21:9, behind everything,
+// over a backdrop of its sky colour stretched to the view's every edge.
 SceneObject* Background(const std::string& picture);
+// A picture a child may poke for fun: it shakes, zooms or jumps, inside a window of
+// maskSize around it, and answers nothing else (a 3D collider: activities and the
+// reward scene cast for 2D ones).
+SceneObject* Decoration(const std::string& name, const std::string& picture, Vec3 pos, float scale, Vec2 maskSize,
+                        int order);
 
 SceneObject* SpriteObject(const std::string& name, const Sprite* sprite, Vec3 pos, int order,
                           SceneObject* parent = nullptr);

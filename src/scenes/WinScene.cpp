@@ -110,6 +110,9 @@ void BuildWinScene() {
   Ref<MenuController> m(menu);
 
   SceneObject* cup = kit::SpriteObject("GoldCup", Pic("gold_cup"), {0, 0.4f, 2}, kCupOrder);
+  // Something to poke in the corners while the balloons come.
+  kit::Decoration("GiftDecoration", "gift", {5.6f, 3.9f, 3}, 1.0f, {2.2f, 2.0f}, kCupOrder);
+  kit::Decoration("BearDecoration", "teddy_bear", {5.4f, -3.7f, 3}, 1.1f, {2.6f, 2.6f}, kCupOrder);
 
   // The balloon script puts its explosion 4 units above the balloon; the burst
   // itself sits back down on the balloon.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/GrownUpGate.h"
+#include "effects/ObjectTouchAnimation.h"
 #include "core/MenuController.h"
 #include "core/Settings.h"
 #include "core/Startup.h"
@@ -108,6 +109,34 @@ TEST_F(MenuTest, SettingsAreStoredAndShownAfterARestart) {
   EXPECT_EQ(StaticArrays::operation, "+");
 }
 
+// The menu comes in from white, its title fades in and pulses, the kite and the bear
+// play when poked, and the background reaches every edge from 4:3 to wider than 21:9.
+TEST_F(MenuTest, TheMenuComesAliveAndFillsEveryScreen) {
+  Preferences::SetInt("privacy", 1);
+  for (Vec2 size : {Vec2{1024, 768}, Vec2{1920, 1080}, Vec2{2340, 1080}, Vec2{3440, 1440}}) {
+    Restart();
+    RegisterGameScenes();
+    backend.SetScreenSize(static_cast<int>(size.x), static_cast<int>(size.y));
+    StartGame();
+    Camera* cam = Camera::main();
+    const float halfH = cam->orthographicSize, halfW = halfH * cam->aspect();
+    Rect bg = Find("Background")->GetComponent<SpriteRenderer>()->bounds();
+    EXPECT_LE(bg.x, -halfW) << size.x;
+    EXPECT_GE(bg.x + bg.w, halfW) << size.x;
+    EXPECT_LE(bg.y, -halfH) << size.x;
+    EXPECT_GE(bg.y + bg.h, halfH) << size.x;
+  }
+  auto* title = Find("Canvas/Title")->GetComponent<UIText>();
+  EXPECT_LT(title->color.a, 1.f) << "the title should still be fading in";
+  RunFor(1.5);
+  EXPECT_FLOAT_EQ(title->color.a, 1.f);
+  auto* kite = Find("KiteDecoration")->GetComponent<ObjectTouchAnimation>();
+  ASSERT_TRUE(TapObject("KiteDecoration"));
+  EXPECT_FALSE(kite->touch);
+  RunFor(1.1);
+  EXPECT_TRUE(kite->touch);
+}
+
 // A small finger aims at the number as often as at the box.
 TEST_F(MenuTest, ARangeIsChosenByItsBoxOrItsNumber) {
   Preferences::SetInt("privacy", 1);
@@ -150,7 +179,7 @@ TEST_F(MenuTest, CardsStartASetOfTheirActivity) {
     StaticArrays::currentScene = "";
     ClearAudio();
     const bool built = SceneManager::BuildIndexOf(c.scene) >= 0;
-    EXPECT_EQ(Find(std::string("Canvas/") + c.card)->GetComponent<UIImage>()->color.a < 1, !built) << c.card;
+    EXPECT_EQ(Find(std::string("Canvas/") + c.card)->GetComponent<UIImage>()->color.r < 1, !built) << c.card;
     Click(std::string("Canvas/") + c.card);
     // An activity not in this build yet: its card is faded and does nothing.
     EXPECT_EQ(StaticArrays::currentScene, built ? c.scene : "") << c.card;
@@ -190,8 +219,9 @@ TEST_F(MenuTest, TimesTablesOpenTheirSelectionScreens) {
   Click("Canvas/MultiplicationQuizNoScreen/Panel/Table7");
   EXPECT_EQ(StaticArrays::multiplicationQuizNumber, 7);
   EXPECT_EQ(StaticArrays::currentScene, "multiplication_quiz_scene");
-  EXPECT_EQ(StaticArrays::gameNo, 0);
+  // A new set: the quiz, once in, counts its first question.
   Step();
+  EXPECT_EQ(StaticArrays::gameNo, 1);
   EXPECT_EQ(SceneManager::activeSceneName(), "multiplication_quiz_scene");
 
   SceneManager::LoadScene("menu");

@@ -15,6 +15,7 @@
 #include "reward/Destroy.h"
 #include "reward/Fall.h"
 #include "reward/RandomSpawner.h"
+#include "effects/ObjectTouchAnimation.h"
 #include "support/GameFixture.h"
 
 namespace tt::test {
@@ -290,11 +291,17 @@ TEST_F(WinScene, TapsOnObjectsPassingTheButtonsNeverPressThem) {
       Step(5);
       std::vector<float> heights{homeY};
       if (button()->activeInHierarchy()) heights.push_back(button()->position().y);
-      for (SceneObject* o : Spawned(k.name)) {
+      std::vector<Ref<SceneObject>> now;
+      for (SceneObject* o : Spawned(k.name)) now.emplace_back(o);
+      // A tap takes a frame, in which an earlier balloon may pop.
+      for (const Ref<SceneObject>& ref : now) {
+        SceneObject* o = ref.get();
+        if (!o) continue;
         auto* c = o->GetComponent<Collider2D>();
         if (!c || !c->enabled()) continue;
         Rect b = o->GetComponent<SpriteRenderer>()->bounds();
         for (float y : heights) {
+          if (!ref) break;
           Vec3 at{o->position().x, y, 0};
           if (!b.Contains({at.x, at.y})) continue;
           Tap(at);
@@ -331,6 +338,27 @@ TEST_F(WinScene, EmptySpaceDoesNothingAndEachObjectReactsToItsFirstTouchOnly) {
     Tap(o->position());
     EXPECT_EQ(ClipsPlayed().size(), heard) << "a second touch";
   }
+}
+
+// The corner pictures answer a poke with an animation of their own and are never
+// taken for something to pop.
+TEST_F(WinScene, CornerPicturesPlayWhenPokedAndPopNothing) {
+  Open(1);
+  RunTo(2);
+  ClearAudio();
+  for (const char* name : {"GiftDecoration", "BearDecoration"}) {
+    SceneObject* d = Find(name);
+    ASSERT_NE(d, nullptr) << name;
+    auto* anim = d->GetComponent<ObjectTouchAnimation>();
+    ASSERT_TRUE(anim->touch);
+    // A balloon passing in front takes the tap, as it should: wait for a clear moment.
+    Vec3 p = d->position();
+    ASSERT_TRUE(RunUntil([&] { return Physics2D::OverlapPoint({p.x, p.y}) == nullptr; }, 10));
+    ClearAudio();
+    Tap(p);
+    EXPECT_FALSE(anim->touch) << name << " did not animate";
+  }
+  for (const std::string& c : ClipsPlayed()) EXPECT_EQ(c.rfind("giggle", 0), std::string::npos) << c;
 }
 
 TEST_F(WinScene, OnATouchDeviceTheFingerPops) {

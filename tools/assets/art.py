@@ -721,7 +721,8 @@ def background(name):
         for x, y, sz, o in ((420, 250, 170, 0.95), (1190, 230, 170, 0.95), (760, 140, 130, 0.7),
                             (1110, 560, 150, 0.85), (560, 470, 120, 0.75)):
             b += scenery("2601", x, y, sz, WHITE_CLOUD, 'opacity="%g"' % o)
-        b += scenery("1f308", 420, 640, 200) + scenery("2601", 555, 720, 130, WHITE_CLOUD)
+        # the picture's arc ends square at its right: a cloud sits over that end
+        b += scenery("1f308", 420, 640, 200) + scenery("2601", 540, 615, 150, WHITE_CLOUD)
     elif name == "bg_beach":
         defs = sky("#7FD0F8", "#E6F7FF") + grad("sea", [(0, "#5FCDEB"), (1, "#2A9FD4")]) + \
             grad("sand", [(0, "#FCE7B4"), (1, "#F3CD85")])
