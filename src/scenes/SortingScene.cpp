@@ -21,7 +21,7 @@ namespace {
 // area with a tile's width between neighbours.
 constexpr float kColumn[4] = {-4.2f, -1.4f, 1.4f, 4.2f};
 // The pictures stand on one line, so their sizes read as a staircase.
-constexpr float kPictureFloor = 0.55f;
+constexpr float kPictureFloor = 0.45f;
 constexpr float kPlaceY = -0.85f;
 constexpr float kHomeY = -3.45f;
 // Tiles in front of the places for presses too.
@@ -30,7 +30,7 @@ constexpr float kTileZ = -0.5f;
 std::array<Ref<SceneObject>, 4> PictureRow(const std::string& row, bool growing) {
   std::array<Ref<SceneObject>, 4> out{};
   for (int i = 0; i < 4; ++i) {
-    const float s = 0.8f + 0.25f * static_cast<float>(growing ? i : 3 - i);
+    const float s = 0.85f + 0.3f * static_cast<float>(growing ? i : 3 - i);
     // The picture is 1.2 units at scale 1.
     SceneObject* p = kit::SpriteObject(row + "Tile" + std::to_string(i), nullptr,
                                        {kColumn[i], kPictureFloor + 0.6f * s, 0}, 0);
@@ -78,7 +78,7 @@ void BuildSortingScene() {
     SceneObject* t = kit::SpriteObject("Tile" + std::to_string(i), Pic("number_tile"), {kColumn[i], kHomeY, kTileZ},
                                        0, options);
     t->AddComponent<BoxCollider>()->size = {1.4f, 1.4f, 1};
-    TextMesh* label = kit::Text("Label", "?", {0, 0, 0}, 0.8f, kit::kWhite, 1, t);
+    TextMesh* label = kit::Text("Label", "?", {0, 0, 0}, 0.85f, kit::kInk, 1, t);
     label->font = "andika";
     auto* drag = t->AddComponent<SortingDraggable>();
     drag->textMesh = label;

@@ -8,6 +8,7 @@
 #include "core/StaticArrays.h"
 #include "effects/ObjectEffects.h"
 #include "narration/AudioObject.h"
+#include "platform/Audio.h"
 #include "platform/Random.h"
 #include "platform/Tween.h"
 
@@ -25,6 +26,14 @@ std::vector<int> Span(int from, int to) {
 
 void ScaleIn(SceneObject* o) {
   if (o) Tween::ScaleFrom(o, {0, 0, 0}, 0.5f);
+}
+
+bool Sounding(AudioSource* a, const AudioClip* clip) {
+  if (!a || !clip || !a->isPlaying()) return false;
+  for (const AudioSource::Voice& v : a->voices()) {
+    if (v.clip == clip) return true;
+  }
+  return false;
 }
 
 void Pulse(SceneObject* o) {
@@ -130,7 +139,7 @@ Routine SortingController::PopulateSceneRoutine() {
   }
   // Read aloud what to do, unless the child is already placing the tiles.
   co_await WaitWhile([] { return activity::NarratorSpeaking(); });
-  if (snappedCount == 0 && !completing_) {
+  if (snappedCount == 0 && !instructionEnded_) {
     if (AudioObject* n = Narrator(); n && n->data) {
       n->PlayQuestionClip(ascending ? n->data->ascendingQuestion : n->data->descendingQuestion);
     }
@@ -153,10 +162,18 @@ void SortingController::ShakeIt(const std::string& objName) {
 
 void SortingController::MoveIt(const std::string& objName) { Pulse(PictureNamed(objName)); }
 
+void SortingController::EndInstruction() {
+  instructionEnded_ = true;
+  AudioObject* n = Narrator();
+  if (!n || !n->data) return;
+  if (Sounding(n->audio.get(), n->data->ascendingQuestion) || Sounding(n->audio.get(), n->data->descendingQuestion)) {
+    n->audio->Stop();
+  }
+}
+
 void SortingController::Update() {
   if (snappedCount != 4) return;
   snappedCount = 0;
-  completing_ = true;
   StartRoutine(GameCompleted());
 }
 

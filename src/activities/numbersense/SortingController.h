@@ -35,6 +35,8 @@ class SortingController : public Component {
   void ShakeIt(const std::string& objName);
   // The tile's own picture pulses.
   void MoveIt(const std::string& objName);
+  // The last tile is placed: what is left of the spoken instruction is not read.
+  void EndInstruction();
 
   // The step of the progression for a question after `played` finished ones with
   // the range 20: its direction and its pool (empty from 16 on: direction drawn).
@@ -53,7 +55,7 @@ class SortingController : public Component {
   Routine PopulateSceneRoutine();
   Routine GameCompleted();
   Routine ClearScreenRoutine();
-  bool completing_ = false;
+  bool instructionEnded_ = false;
 };
 
 }  // namespace tt

@@ -97,7 +97,10 @@ void SortingDraggable::OnMouseUp() {
     initialPos = tile->position();
     SetCollider(tile, false);
     SetCollider(place, false);
-    if (controller) controller->MoveIt(tile->name);
+    if (controller) {
+      controller->MoveIt(tile->name);
+      if (controller->snappedCount == 4) controller->EndInstruction();
+    }
     if (AudioObject* n = activity::Narrator()) n->PlayNumberSoundByForce(NumberOn(tile));
     return;
   }
