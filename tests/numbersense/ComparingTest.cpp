@@ -1,0 +1,236 @@
+// Comparing: the numbers drawn, the counters shown, the symbols dragged, and the
+// statement read back with each part emphasised.
+#include <cmath>
+#include <set>
+
+#include "numbersense/CountingComparingFixture.h"
+
+namespace tt::test {
+namespace {
+
+class Comparing : public CountingComparingFixture {
+ protected:
+  MaxMinController_Basic* Basic() { return Find("Main Camera")->GetComponent<MaxMinController_Basic>(); }
+  MaxMinController* Plain() { return Find("Main Camera")->GetComponent<MaxMinController>(); }
+  int ActiveCounters(const std::string& side) {
+    int n = 0;
+    for (int i = 0; i < 9; ++i) n += FindObject(side + "Group/" + side + "Object" + std::to_string(i)) != nullptr;
+    return n;
+  }
+  bool Shows(const std::string& side, std::set<int> which) {
+    for (int i = 0; i < 9; ++i) {
+      bool on = FindObject(side + "Group/" + side + "Object" + std::to_string(i)) != nullptr;
+      if (on != (which.count(i) > 0)) return false;
+    }
+    return true;
+  }
+};
+
+// The draws at both ranges: a left number of 10 or more meets one from 10 up; a
+// smaller one meets 1 to 9 or 10 to 19. The answer follows the numbers.
+TEST_F(Comparing, DrawsKeepToTheirBounds) {
+  for (int range : {20, 100}) {
+    Open("compare_basic", range);
+    int small = 0, teen = 0;
+    std::set<std::string> answers;
+    for (int s = 1; s <= 400; ++s) {
+      Load("compare_basic", static_cast<uint64_t>(s));
+      const int l = Basic()->leftNo, r = Basic()->rightNo;
+      ASSERT_TRUE(l >= 1 && l <= range) << l;
+      if (l >= 10) {
+        ASSERT_TRUE(r >= 10 && r <= range) << l << " against " << r;
+      } else {
+        ASSERT_TRUE(r >= 1 && r <= 19) << l << " against " << r;
+        (r <= 9 ? small : teen)++;
+      }
+      answers.insert(Basic()->answer);
+      ASSERT_EQ(Basic()->answer, l < r ? "<" : l > r ? ">" : "=");
+      ASSERT_EQ(Label(Find("leftGroup/leftNumber")), std::to_string(l));
+      ASSERT_EQ(Label(Find("rightGroup/rightNumber")), std::to_string(r));
+    }
+    EXPECT_GT(small, teen) << "about 70 in 99 below 10";
+    EXPECT_GT(teen, 0);
+    EXPECT_EQ(answers.size(), 3u);
+  }
+  Open("compare_scene", 100);
+  std::set<int> ends;
+  for (int s = 1; s <= 600; ++s) {
+    Load("compare_scene", static_cast<uint64_t>(s));
+    for (int v : {Plain()->leftNo, Plain()->rightNo}) {
+      ASSERT_TRUE(v >= 0 && v <= 100) << v;
+      if (v == 0 || v == 100) ends.insert(v);
+    }
+  }
+  EXPECT_EQ(ends.size(), 2u) << "0 and 100 both come up";
+}
+
+// Counters for numbers up to 9, in each side's own pattern; none when either
+// number is bigger, the numbers then big in the middle of their groups.
+TEST_F(Comparing, CountersShowSmallNumbersOnly) {
+  Open("compare_basic", 20);
+  ASSERT_TRUE(LoadUntil("compare_basic", [&] { return Basic()->leftNo == 3 && Basic()->rightNo == 3; }));
+  EXPECT_TRUE(Shows("left", {0, 1, 2}));
+  EXPECT_TRUE(Shows("right", {0, 7, 8}));
+  EXPECT_EQ(Answer(), "=");
+  for (int s = 1; s <= 150; ++s) {
+    Load("compare_basic", static_cast<uint64_t>(s));
+    const int l = Basic()->leftNo, r = Basic()->rightNo;
+    SCOPED_TRACE(std::to_string(l) + " and " + std::to_string(r));
+    SceneObject* ln = Find("leftGroup/leftNumber");
+    if (l <= 9 && r <= 9) {
+      EXPECT_EQ(ActiveCounters("left"), l);
+      EXPECT_EQ(ActiveCounters("right"), r);
+      EXPECT_GT(ln->localPosition.y, 1.5f) << "above its counters";
+    } else {
+      EXPECT_EQ(ActiveCounters("left") + ActiveCounters("right"), 0);
+      EXPECT_NEAR(ln->localPosition.x, 0, 1e-4f);
+      EXPECT_NEAR(ln->localPosition.y, 0, 1e-4f);
+      RunFor(0.6);
+      EXPECT_NEAR(ln->localScale.x, 0.3f, 1e-3f);
+    }
+  }
+}
+
+// Let go away from the slot: home again, with encouragement only once it was
+// really moved (more than 0.6); a symbol merely touched is silent.
+TEST_F(Comparing, SymbolsLetGoAwayFromTheSlotGoHome) {
+  Open("compare_basic", 20);
+  SceneObject* eq = Symbol("=");
+  RunFor(0.6);
+  const Vec3 home = eq->position();
+  struct Case {
+    Vec3 by;
+    bool encouraged;
+  };
+  for (Case c : {Case{{0, 0, 0}, false}, Case{{0.5f, 0.2f, 0}, false}, Case{{1.2f, 0, 0}, true}, Case{{0, 1.0f, 0}, true}}) {
+    SCOPED_TRACE(::testing::PrintToString(c.by.x) + "," + ::testing::PrintToString(c.by.y));
+    RunFor(2.5);  // any encouragement before is over
+    ClearAudio();
+    PressScreen(ToScreen(home + Vec3{0.3f, 0.3f, 0}));  // off its middle
+    EXPECT_EQ(eq->GetComponent<SpriteRenderer>()->sortingOrder, 2) << "drawn on top while held";
+    MoveScreen(ToScreen(home + Vec3{0.3f, 0.3f, 0} + c.by));
+    EXPECT_NEAR(eq->position().x, home.x + c.by.x, 0.02f) << "held where the finger took it";
+    ReleaseScreen(ToScreen(home + Vec3{0.3f, 0.3f, 0} + c.by));
+    EXPECT_EQ(!ClipsPlayed().empty(), c.encouraged) << ::testing::PrintToString(ClipsPlayed());
+    RunFor(0.6);
+    EXPECT_NEAR(Vec3::Distance(eq->position(), home), 0, 0.01f);
+    EXPECT_EQ(eq->GetComponent<SpriteRenderer>()->sortingOrder, 0);
+  }
+}
+
+// Near the slot is closer than 1.75: a wrong symbol there goes home with
+// encouragement, the right one released just inside snaps, just outside does not.
+TEST_F(Comparing, TheSlotJudgesWhatIsLetGoNearIt) {
+  Open("compare_basic", 20);
+  ASSERT_TRUE(LoadUntil("compare_basic", [&] { return Answer() == "<"; }));
+  RunFor(0.6);
+  SceneObject* slot = Find("slot");
+  SceneObject* wrong = Symbol(">");
+  SceneObject* right = Symbol("<");
+  const Vec3 home = right->position();
+  ClearAudio();
+  DragTo(wrong, slot->position() + Vec3{0.4f, 0, 0});
+  ASSERT_EQ(ClipsPlayed().size(), 1u);
+  EXPECT_EQ(ClipsPlayed()[0].rfind("encourage_", 0), 0u);
+  RunFor(0.6);
+  EXPECT_FALSE(wrong->GetComponent<MaxMin_Draggable>()->snapped);
+  EXPECT_LT(wrong->position().y, -2.5f) << "back home";
+
+  // Lifted to z -0.5: 1.7 across is 1.77 away, outside.
+  RunFor(2.5);
+  DragTo(right, slot->position() + Vec3{1.7f, 0, 0});
+  RunFor(0.6);
+  EXPECT_FALSE(right->GetComponent<MaxMin_Draggable>()->snapped);
+  EXPECT_NEAR(Vec3::Distance(right->position(), home), 0, 0.01f);
+  ClearAudio();
+  DragTo(right, slot->position() + Vec3{0, 1.6f, 0});
+  EXPECT_TRUE(right->GetComponent<MaxMin_Draggable>()->snapped);
+  RunFor(0.3);
+  EXPECT_NEAR(right->position().x, slot->position().x, 0.01f);
+  EXPECT_NEAR(right->position().y, slot->position().y, 0.01f);
+  // Snapped, it takes no more presses.
+  Drag(right->position(), home);
+  EXPECT_NEAR(right->position().y, slot->position().y, 0.01f);
+}
+
+// A right drop: the left number, the symbol and the right number, each said in
+// full before the next while it is emphasised, praise over the end, then the next
+// question. Touching a number says it, until the reading begins.
+TEST_F(Comparing, TheStatementIsReadPartByPart) {
+  Open("compare_basic", 20);
+  ASSERT_TRUE(LoadUntil("compare_basic", [&] { return Basic()->leftNo <= 9 && Basic()->rightNo <= 9; }));
+  const int l = Basic()->leftNo, r = Basic()->rightNo;
+  const std::string symbolClip = Answer() == "<" ? "less_than" : Answer() == ">" ? "greater_than" : "equal_to";
+  SceneObject* ln = Find("leftGroup/leftNumber");
+  SceneObject* rn = Find("rightGroup/rightNumber");
+  RunFor(0.6);
+  ClearAudio();
+  ASSERT_TRUE(TapObject("leftGroup/leftNumber"));
+  ASSERT_TRUE(TapObject("Canvas/SpeakerButton"));  // refused while the number sounds
+  EXPECT_EQ(ClipsPlayed(), std::vector<std::string>{"number_" + std::to_string(l)});
+  SceneObject* symbol = Symbol(Answer());
+  const float restScale = symbol->localScale.x;
+  const float numberScale = ln->localScale.x;
+  ClearAudio();
+  DropRight();
+  const double dropped = Time::unscaledTime();
+  float biggestSymbol = 0;
+  bool leftYellowAtItsTurn = false;
+  Tap(rn->position());  // no longer speaks
+  ASSERT_TRUE(RunUntil([&] {
+    biggestSymbol = std::max(biggestSymbol, symbol->localScale.x);
+    auto* t = ln->GetComponent<TextMesh>();
+    leftYellowAtItsTurn = leftYellowAtItsTurn || (t->color.g < 0.95f && t->color.b < 0.1f);
+    return StartedSince(0).size() >= 4;
+  }, 10));
+  std::vector<AudioLogEntry> heard = StartedSince(0);
+  EXPECT_EQ(heard[0].clip, "number_" + std::to_string(l));
+  EXPECT_EQ(heard[1].clip, symbolClip);
+  EXPECT_EQ(heard[2].clip, "number_" + std::to_string(r));
+  EXPECT_EQ(heard[3].clip.rfind("appreciate_", 0), 0u);
+  EXPECT_NEAR(heard[0].time - dropped, 0.2, 0.04);
+  EXPECT_NEAR(heard[1].time - heard[0].time, Length(heard[0].clip), 0.04);
+  EXPECT_NEAR(heard[2].time - heard[1].time, Length(heard[1].clip), 0.04);
+  EXPECT_NEAR(heard[3].time - heard[2].time, Length(heard[2].clip), 0.04);
+  EXPECT_TRUE(leftYellowAtItsTurn);
+  EXPECT_GT(biggestSymbol, restScale * 1.5f) << "the symbol pulses";
+  EXPECT_FALSE(FindObject("slot")) << "the slot goes with the reading";
+  EXPECT_NEAR(ln->position().x, Find("leftBoard")->position().x, 0.02f);
+  EXPECT_NEAR(ln->localScale.x, numberScale * 2, 0.05f) << "grown while read";
+  for (int i = 0; i < 9; ++i) {
+    if (SceneObject* c = FindObject("leftGroup/leftObject" + std::to_string(i))) {
+      EXPECT_LT(c->localScale.x, 0.05f) << c->name << " did not shrink away";
+    }
+  }
+  ASSERT_TRUE(RunUntil([] { return StaticArrays::gameNo == 2; }, 8));
+  EXPECT_EQ(SceneManager::activeSceneName(), "compare_basic");
+}
+
+// Numbers alone: each part pulsed as it is said, half a second, praise, and the
+// next question 1.5 s after the praise began.
+TEST_F(Comparing, NumbersAloneAreReadWithPulses) {
+  Open("compare_scene", 100);
+  SceneObject* ln = Find("leftNumber");
+  const float rest = ln->localScale.x;
+  RunFor(0.6);
+  ClearAudio();
+  DropRight();
+  float biggest = 0;
+  ASSERT_TRUE(RunUntil([&] {
+    biggest = std::max(biggest, ln->localScale.x);
+    return StartedSince(0).size() >= 4;
+  }, 10));
+  std::vector<AudioLogEntry> heard = StartedSince(0);
+  EXPECT_EQ(heard[0].clip, "number_" + std::to_string(Plain()->leftNo));
+  EXPECT_EQ(heard[2].clip, "number_" + std::to_string(Plain()->rightNo));
+  EXPECT_EQ(heard[3].clip.rfind("appreciate_", 0), 0u);
+  EXPECT_NEAR(heard[3].time - heard[2].time, Length(heard[2].clip) + 0.5, 0.05);
+  EXPECT_GT(biggest, rest * 1.1f);
+  EXPECT_LT(biggest, rest * 1.3f);
+  const double praised = heard[3].time;
+  ASSERT_TRUE(RunUntil([] { return StaticArrays::gameNo == 2; }, 4));
+  EXPECT_NEAR(Time::unscaledTime() - praised, 1.5, 0.05);
+}
+
+}  // namespace
+}  // namespace tt::test
