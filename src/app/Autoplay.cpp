@@ -202,7 +202,7 @@ void Hand::Tick() {
 
 // ---- the menu ----------------------------------------------------------------
 
-std::vector<Trip> Trips() {
+std::vector<Trip> Trips(bool playable) {
   struct Card {
     const char* label;
     std::vector<std::string> route;
@@ -230,6 +230,7 @@ std::vector<Trip> Trips() {
       std::string scene = range == 100 ? c.scene100 : c.scene20;
       // A card whose activity is not in this build yet leads nowhere.
       if (SceneManager::BuildIndexOf(scene) < 0) continue;
+      if (playable && !Autoplay::HasMove(scene)) continue;
       trips.push_back({c.label, c.route, c.scene100 ? range : 0, scene});
     }
   }
@@ -386,7 +387,7 @@ bool Autoplay::HasMove(const std::string& scene) {
 }
 
 Autoplay::Autoplay(AutoplayOptions options, Inject inject)
-    : o_(options), hand_(std::move(inject), options.touch), nav_(hand_), rng_(options.seed) {}
+    : o_(options), hand_(std::move(inject), options.touch), nav_(hand_, true), rng_(options.seed) {}
 
 void Autoplay::ExpectLoad(const std::string& what) {
   loadAwaited_ = what;
@@ -400,7 +401,9 @@ void Autoplay::CensusLine(const char* when) {
 
 void Autoplay::EnterScene(const std::string& scene) {
   const double now = robot::Now();
-  const bool activity = ActivityMoves().count(scene) > 0;
+  auto move = ActivityMoves().find(scene);
+  const bool activity = move != ActivityMoves().end();
+  const bool sets = activity && move->second.setLength > 0;
   if (scene == "winscene") {
     if (!setScene_.empty()) {
       ++setsPerScene_[setScene_];
@@ -410,12 +413,12 @@ void Autoplay::EnterScene(const std::string& scene) {
       if (o_.sets > 0 && setsFinished_ >= o_.sets) wantsFinish_ = true;
     }
     setScene_.clear();
-  } else if (activity && setScene_ != scene) {
+  } else if (sets && setScene_ != scene) {
     if (!setScene_.empty()) Fail("autoplay: stall: the set in '" + setScene_ + "' did not reach winscene");
     setScene_ = scene;
     setAnswers_ = 0;
     setSince_ = now;
-  } else if (!activity && !setScene_.empty()) {
+  } else if (!sets && !setScene_.empty()) {
     Fail("autoplay: stall: the set in '" + setScene_ + "' did not reach winscene ('" + scene + "' came)");
   }
   if (!tripScene_.empty() && activity && scene != tripScene_) {
@@ -450,7 +453,8 @@ void Autoplay::Tick() {
   if (move != ActivityMoves().end()) {
     PlayActivity(move->second);
   } else if (!HasMove(scene_)) {
-    Fail("autoplay: no move for scene '" + scene_ + "'");
+    // A scene that only passes by (the shell that --scene opens first) needs none.
+    if (now - sceneSince_ > 1) Fail("autoplay: no move for scene '" + scene_ + "'");
   } else {
     if (loadAwaited_.empty() && now - sceneSince_ > kSceneLimit) {
       Fail("autoplay: stall: '" + scene_ + "' went on for " + std::to_string(static_cast<int>(kSceneLimit)) + " s");
@@ -522,6 +526,15 @@ void Autoplay::PlayReward() {
 void Autoplay::PlayActivity(const ActivityMove& move) {
   const double now = robot::Now();
   Look l = move.look();
+  if (l.done) {
+    if (!hand_.busy() && now >= nextTouch_ && loadAwaited_.empty()) {
+      if (SceneObject* home = robot::Navigator::Home()) {
+        hand_.Tap(home->position());
+        ExpectLoad("home");
+      }
+    }
+    return;
+  }
   auto closeQuestion = [&] {
     if (questionOpen_ && q_.rightTapped) {
       ++answered_;
@@ -539,7 +552,7 @@ void Autoplay::PlayActivity(const ActivityMove& move) {
   idleSince_ = now;
   if (!questionOpen_ || l.question != q_.text) {
     closeQuestion();
-    if (setAnswers_ >= move.setLength) {
+    if (move.setLength > 0 && setAnswers_ >= move.setLength) {
       Fail("autoplay: stall: the set in '" + scene_ + "' went past " + std::to_string(move.setLength) +
            " answers without reaching winscene");
       return;

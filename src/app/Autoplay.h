@@ -96,13 +96,15 @@ struct Trip {
 };
 // Every card's trip whose scene is in this build, at both ranges where the card
 // goes by the range: 20 first, then 100, so the settings change twice a round.
-std::vector<Trip> Trips();
+// playable: only those the autoplay has a move for (the test of the program
+// names the ones it lacks).
+std::vector<Trip> Trips(bool playable);
 
 // Takes the trips in turn from the menu, as a parent and child would: closes
 // what is open, sets the range in the settings dialog, taps the card.
 class Navigator {
  public:
-  explicit Navigator(Hand& hand) : hand_(hand), trips_(Trips()) {}
+  Navigator(Hand& hand, bool playable) : hand_(hand), trips_(Trips(playable)) {}
   // One look at the menu; true once the trip's last control was tapped.
   bool Step();
   void NextTrip() {
@@ -173,11 +175,12 @@ class Autoplay : public Robot {
     std::optional<Vec3> right;  // where a touch would give the answer now
     std::optional<Vec3> wrong;  // where a touch would give a wrong answer now
     int triedWrong = 0;         // wrong answers the scene shows as given
+    bool done = false;          // nothing more to do here: home
   };
   using Move = std::function<Look()>;
   struct ActivityMove {
     Move look;
-    int setLength = 5;  // questions of a set before the reward scene
+    int setLength = 5;  // questions of a set before the reward scene (0: no sets, it goes home itself)
   };
   // Scene name → the move that plays it. An activity adds its entry here.
   static const std::map<std::string, ActivityMove>& ActivityMoves();

@@ -36,7 +36,7 @@ void Targets(SceneObject* o, bool inCanvas, std::vector<SceneObject*>& out) {
 }  // namespace
 
 Monkey::Monkey(MonkeyOptions options, Inject inject)
-    : o_(options), hand_(std::move(inject), options.touch), nav_(hand_), rng_(options.seed) {
+    : o_(options), hand_(std::move(inject), options.touch), nav_(hand_, false), rng_(options.seed) {
   hand_.allow = Allowed;
   urls_ = Application::openedUrls().size();
 }

@@ -1,0 +1,94 @@
+// The program itself, headless, under whatever sanitizers it was built with:
+// --autoplay through every activity scene of this build, and the monkey.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "app/Autoplay.h"
+#include "app/Game.h"
+
+namespace tt::test {
+namespace {
+
+// A scene in a summary's list: "(a 2, b 1)".
+bool Lists(const std::string& line, const std::string& scene) {
+  return line.find("(" + scene + " ") != std::string::npos || line.find(", " + scene + " ") != std::string::npos;
+}
+
+struct Outcome {
+  int status = -1;
+  std::string output;
+  // The last line that starts with prefix.
+  std::string Line(const std::string& prefix) const {
+    std::string found;
+    size_t at = 0;
+    while (at < output.size()) {
+      size_t end = output.find('\n', at);
+      if (end == std::string::npos) end = output.size();
+      std::string line = output.substr(at, end - at);
+      if (line.rfind(prefix, 0) == 0) found = line;
+      at = end + 1;
+    }
+    return found;
+  }
+};
+
+// Runs the program with its own preferences folder (a first launch).
+Outcome Program(const std::string& args) {
+  char tmpl[] = "/tmp/tallytots-program-XXXXXX";
+  std::string config = mkdtemp(tmpl);
+  std::string cmd = "XDG_CONFIG_HOME='" + config + "' '" TT_PROGRAM "' " + args + " 2>&1";
+  Outcome r;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(config, ec);
+  return r;
+}
+
+TEST(Program, AutoplayFinishesASetInEveryActivityScene) {
+  // Two sets a card, about half a minute each, for every card at both ranges.
+  Outcome r = Program("--headless --autoplay --seconds 1200 --seed 7");
+  EXPECT_EQ(r.status, 0) << r.output.substr(r.output.size() > 4000 ? r.output.size() - 4000 : 0);
+  std::string line = r.Line("autoplay: ");
+  ASSERT_FALSE(line.empty()) << r.output;
+  // Each activity brings its move; until it has one, the robot skips its card.
+  std::string waiting;
+  for (const std::string& scene : ActivityScenes()) {
+    if (!Autoplay::HasMove(scene)) {
+      waiting += " " + scene;
+      continue;
+    }
+    EXPECT_TRUE(Lists(line, scene)) << "no set finished in " << scene << ": " << line;
+  }
+  if (!waiting.empty()) std::printf("no autoplay move yet for:%s\n", waiting.c_str());
+}
+
+TEST(Program, MonkeyVisitsEveryCardAndFindsNothing) {
+  Outcome r = Program("--headless --monkey 3000 --seed 3");
+  EXPECT_EQ(r.status, 0) << r.output.substr(r.output.size() > 4000 ? r.output.size() - 4000 : 0);
+  std::string line = r.Line("monkey: ");
+  EXPECT_EQ(line.rfind("monkey: 3000 touches", 0), 0u) << r.output;
+  for (const std::string& scene : ActivityScenes()) {
+    EXPECT_TRUE(Lists(line, scene)) << "never in " << scene << ": " << line;
+  }
+}
+
+TEST(Program, RobotOptionsAreCheckedLikeAnyOther) {
+  for (const char* bad : {"--autoplay --monkey 5", "--sets 3", "--autoplay --autoplay-wrong 1.5", "--monkey 0",
+                          "--census", "--screenshot-every 30"}) {
+    EXPECT_EQ(Program(std::string("--headless ") + bad).status, 2) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace tt::test

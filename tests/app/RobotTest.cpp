@@ -1,0 +1,150 @@
+// The robot players inside the game's frame loop, touching only through the
+// backend's queue: a whole round of cards, wrong first tries, the stalls they
+// must report, and a monkey that never quits nor passes the grown-ups' gate.
+#include <functional>
+#include <map>
+#include <string>
+
+#include "app/Autoplay.h"
+#include "app/Monkey.h"
+#include "platform/Application.h"
+#include "platform/Preferences.h"
+#include "platform/Render.h"
+#include "support/GameFixture.h"
+
+namespace tt::test {
+namespace {
+
+class Robots : public GameFixture {
+ protected:
+  Inject Finger() {
+    return [this](const PointerEvent& e) { backend.Inject(e); };
+  }
+  // The program's loop: the robot looks and touches, then the frame runs.
+  void Play(Robot& r, double seconds, const std::function<void()>& everyFrame = {}) {
+    const double end = Engine::Get().unscaledNow + seconds;
+    while (r.failure().empty() && !r.finished() && !Application::quitRequested() &&
+           Engine::Get().unscaledNow < end) {
+      r.Tick();
+      Step();
+      if (everyFrame) everyFrame();
+    }
+  }
+};
+
+TEST_F(Robots, AutoplayPlaysEveryCardAtBothRangesAndPlaysAgainOnce) {
+  const auto trips = robot::Trips(true);
+  ASSERT_FALSE(trips.empty());
+  std::map<std::string, int> want;
+  for (const auto& t : trips) want[t.scene] += 2;  // the set, then play again
+  Autoplay a({0.3, 7, false, static_cast<long>(2 * trips.size()), false}, Finger());
+  Engine::Get().Boot(0);  // a first launch: the privacy notice shows by itself
+  Play(a, 120.0 * static_cast<double>(trips.size()));
+
+  EXPECT_EQ(a.failure(), "");
+  EXPECT_TRUE(a.finished());
+  EXPECT_EQ(a.setsPerScene(), want);
+  EXPECT_EQ(SceneManager::activeSceneName(), "menu") << "home after play again";
+  EXPECT_EQ(a.questionsAnswered(), 5 * a.setsFinished());
+  EXPECT_GT(a.wrongAnswers(), 0);
+  EXPECT_LT(a.wrongAnswers(), a.questionsAnswered());
+  // The last trips were at 100, chosen in the settings dialog as a parent would.
+  EXPECT_EQ(Preferences::GetInt(StaticArrays::RANGE, 0), 100);
+  EXPECT_LT(a.longestUnanswerable(), 20);
+}
+
+struct WrongCase {
+  const char* scene;
+  double chance;
+  int wrongPerSet;
+};
+class AutoplayWrong : public Robots, public ::testing::WithParamInterface<WrongCase> {};
+
+TEST_P(AutoplayWrong, FirstTriesAreWrongByTheChanceGiven) {
+  const WrongCase c = GetParam();
+  Preferences::SetInt("privacy", 1);
+  Autoplay a({c.chance, 3, false, 1, false}, Finger());
+  ASSERT_TRUE(BootInto(c.scene));
+  Play(a, 120);
+  EXPECT_EQ(a.failure(), "");
+  EXPECT_TRUE(a.finished());
+  EXPECT_EQ(a.setsPerScene(), (std::map<std::string, int>{{c.scene, 1}}));
+  EXPECT_EQ(a.questionsAnswered(), 5);
+  EXPECT_EQ(a.wrongAnswers(), c.wrongPerSet);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, AutoplayWrong,
+                         ::testing::Values(WrongCase{"addition_basic", 0, 0}, WrongCase{"subtraction_basic", 1, 5},
+                                           WrongCase{"addition_scene", 1, 5}, WrongCase{"subtraction_scene", 0, 0}),
+                         [](const auto& info) { return std::string(info.param.scene); });
+
+// Something a child would be stuck on, and the one line that names it.
+struct StallCase {
+  const char* name;
+  const char* scene;
+  std::function<void()> setUp;
+  std::function<void()> everyFrame;
+  const char* says;
+  double notBefore;  // game seconds
+};
+class AutoplayStall : public Robots, public ::testing::WithParamInterface<StallCase> {};
+
+TEST_P(AutoplayStall, EndsWithOneLineNamingTheScene) {
+  const StallCase c = GetParam();
+  Preferences::SetInt("privacy", 1);
+  if (c.setUp) c.setUp();
+  Autoplay a({0, 5, false, 0, false}, Finger());
+  ASSERT_TRUE(BootInto(c.scene));
+  Play(a, 400, c.everyFrame);
+  EXPECT_NE(a.failure().find(c.says), std::string::npos) << a.failure();
+  EXPECT_NE(a.failure().find("'" + std::string(c.scene) + "'"), std::string::npos) << a.failure();
+  EXPECT_GE(Engine::Get().unscaledNow, c.notBefore);
+}
+
+void HideNumbers() {
+  Scene* s = Engine::Get().activeScene();
+  for (auto& r : s->roots) {
+    if (r->name.rfind("option", 0) != 0 && r->name != "answer") continue;
+    if (auto* label = r->GetComponentInChildren<TextMesh>(true)) label->text = "?";
+  }
+}
+
+void PlayAgainDoesNothing() {
+  if (SceneObject* b = FindObject("Canvas/PlayAgainButton")) b->GetComponent<Button>()->onClick = [] {};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stalls, AutoplayStall,
+    ::testing::Values(
+        StallCase{"NoBubbleShowsTheAnswer", "addition_scene", nullptr, HideNumbers, "was not answered within 60 s", 60},
+        StallCase{"TheSetGoesOnPastFive", "subtraction_basic", [] { StaticArrays::activityCount = 6; }, nullptr,
+                  "went past 5 answers without reaching winscene", 0},
+        StallCase{"PlayAgainLoadsNothing", "winscene", nullptr, PlayAgainDoesNothing,
+                  "play again in 'winscene' loaded no scene within 10 s", 10}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class MonkeyInMenu : public Robots, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MonkeyInMenu, NeverQuitsNorPassesTheGrownUpsGate) {
+  StartGame();
+  MonkeyOptions m;
+  m.touches = 1500;
+  m.seed = 11;
+  m.touch = GetParam();
+  m.stay = 1e9;  // it stays where its touches take it
+  if (m.touch) Application::DeclareTouchDevice();
+  Monkey monkey(m, Finger());
+  Play(monkey, 1e5);
+  EXPECT_EQ(monkey.failure(), "");
+  EXPECT_TRUE(monkey.finished());
+  EXPECT_EQ(monkey.touchesMade(), 1500);
+  EXPECT_FALSE(Application::quitRequested());
+  EXPECT_TRUE(Application::openedUrls().empty());
+  EXPECT_GT(monkey.touchesRefused(), 0) << "it never came near the quit or gate buttons";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pointers, MonkeyInMenu, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "TwoFingers" : "Mouse"; });
+
+}  // namespace
+}  // namespace tt::test
