@@ -46,7 +46,7 @@ void BuildMultiplicationLearnScene() {
                                    {2.0f, 4.3f - 0.95f * static_cast<float>(i), 0}, {7.6f, 0.88f}, [c, m] {
                                      if (MultiplicationTablesController* t = c.get()) t->SayTimesTableRow(m);
                                    });
-    row->GetComponent<UIImage>()->color = {1, 1, 1, i % 2 ? 0.55f : 0.75f};
+    row->GetComponent<UIImage>()->color = {1, 1, 1, i % 2 ? 0.7f : 0.85f};
     ctl->tableTexts.emplace_back(kit::Label(row->gameObject(), "Text", "", {0, 0, 0}, 0.62f, kit::kInk));
   }
 }

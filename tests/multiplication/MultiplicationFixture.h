@@ -48,13 +48,14 @@ class MultiplicationFixture : public GameFixture {
     Step();
     Load(seed);
   }
-  // The scene again (the next question) with the shared source seeded for both
-  // the draws on creation and on start.
+  // The scene again (the next question) with the shared source seeded for the
+  // draw on creation and, apart, for the draws on start (one seed for both would
+  // tie which is asked to which multiplier comes).
   void Load(uint64_t seed) {
     Random::Seed(seed);
     ASSERT_TRUE(SceneManager::LoadScene("multiplication_quiz_scene"));
     Step();
-    Random::Seed(seed);
+    Random::Seed(seed * 7919 + 17);
     Step();
   }
   MultiplicationController* Quiz() {
