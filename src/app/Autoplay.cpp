@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "activities/numbersense/PatternStatics.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/Handle.h"
@@ -365,6 +366,56 @@ Autoplay::Look ArithmeticLook() {
   return l;
 }
 
+// The pattern scene: work out from the row which picture the gap needs (the
+// first pattern of the table the row fits) and touch the option that shows it.
+Autoplay::Look PatternLook() {
+  Autoplay::Look l;
+  auto spriteOf = [](SceneObject* o) -> std::string {
+    auto* r = o ? o->GetComponent<SpriteRenderer>() : nullptr;
+    return r && r->enabled() && r->sprite ? r->sprite->name : "";
+  };
+  std::string row[6];
+  int gap = -1;
+  for (int i = 0; i < 6; ++i) {
+    row[i] = spriteOf(FindObject("pattern" + std::to_string(i)));
+    if (row[i] == "question_mark") gap = i;
+  }
+  if (gap < 0) return l;
+  std::string fits;
+  for (const std::string& p : PatternStatics::patterns) {
+    std::string pic[2];
+    bool ok = true;
+    for (int i = 0; i < 6 && ok; ++i) {
+      if (i == gap) continue;
+      std::string& want = pic[p[static_cast<size_t>(i)] == '2'];
+      if (want.empty()) want = row[i];
+      ok = want == row[i] && pic[0] != pic[1];
+    }
+    if (ok && !pic[p[static_cast<size_t>(gap)] == '2'].empty()) {
+      fits = pic[p[static_cast<size_t>(gap)] == '2'];
+      break;
+    }
+  }
+  l.question = "";
+  for (const std::string& r : row) l.question += r + " ";
+  for (int i = 0; i < 4; ++i) {
+    SceneObject* o = FindObject("option" + std::to_string(i));
+    if (!o) continue;
+    l.question += spriteOf(o) + " ";
+    auto* box = o->GetComponent<BoxCollider2D>();
+    if (box && !box->enabled()) ++l.triedWrong;  // flying to the gap and back
+    Vec3 p = o->position();
+    if (!box || !box->enabled() || !Reaches(o, p)) continue;
+    if (spriteOf(o) == fits) {
+      l.right = p;
+    } else if (!l.wrong) {
+      l.wrong = p;
+    }
+  }
+  l.open = true;
+  return l;
+}
+
 constexpr double kQuestionLimit = 60;  // a question the robot cannot answer by then is a stall
 constexpr double kLoadLimit = 10;      // a tap that should load a scene
 constexpr double kSceneLimit = 120;    // menu, reward and start-up scenes
@@ -377,6 +428,7 @@ const std::map<std::string, Autoplay::ActivityMove>& Autoplay::ActivityMoves() {
       {"subtraction_basic", {ArithmeticLook}},
       {"addition_scene", {ArithmeticLook}},
       {"subtraction_scene", {ArithmeticLook}},
+      {"pattern_scene", {PatternLook}},
   };
   return moves;
 }
