@@ -416,6 +416,35 @@ Autoplay::Look PatternLook() {
   return l;
 }
 
+// The counting scene: count what is shown (a basket holds ten) and touch the
+// option that names it; an option shaking shows a wrong try.
+Autoplay::Look CountingLook() {
+  Autoplay::Look l;
+  int count = 0;
+  for (int i = 0; i < 18; ++i) count += FindObject("object" + std::to_string(i)) != nullptr;
+  for (int i = 0; i < 10; ++i) count += 10 * (FindObject("basket" + std::to_string(i)) != nullptr);
+  for (int i = 0; i < 9; ++i) count += FindObject("loose" + std::to_string(i)) != nullptr;
+  if (count == 0) return l;
+  l.question = std::to_string(count) + ":";
+  for (int i = 0; i < 4; ++i) {
+    SceneObject* o = FindObject("option" + std::to_string(i));
+    TextMesh* label = o ? o->GetComponentInChildren<TextMesh>() : nullptr;
+    // Growing in, or going once answered.
+    if (!label || o->localScale.x < 0.9f) return {};
+    l.question += " " + label->text;
+    if (std::abs(o->localRotation) > 0.01f) ++l.triedWrong;
+    Vec3 p = o->position();
+    if (!Reaches(o, p)) continue;
+    if (label->text == std::to_string(count)) {
+      l.right = p;
+    } else if (!l.wrong) {
+      l.wrong = p;
+    }
+  }
+  l.open = true;
+  return l;
+}
+
 constexpr double kQuestionLimit = 60;  // a question the robot cannot answer by then is a stall
 constexpr double kLoadLimit = 10;      // a tap that should load a scene
 constexpr double kSceneLimit = 120;    // menu, reward and start-up scenes
@@ -429,6 +458,7 @@ const std::map<std::string, Autoplay::ActivityMove>& Autoplay::ActivityMoves() {
       {"addition_scene", {ArithmeticLook}},
       {"subtraction_scene", {ArithmeticLook}},
       {"pattern_scene", {PatternLook}},
+      {"counting_scene", {CountingLook}},
   };
   return moves;
 }
