@@ -197,9 +197,10 @@ std::string ManifestPath() {
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-double ThreadCpuMs() {
+// The whole process: a GL driver or the sound mixer spends its time on threads of its own.
+double ProcessCpuMs() {
   timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
   return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
@@ -217,7 +218,7 @@ struct Bench {
     cpu.push_back(cpuMs);
   }
   void Print(const std::string& where) const {
-    std::printf("bench: %zu frames, %s: median %.3f ms, p99 %.3f ms (cpu median %.3f ms, p99 %.3f ms)\n",
+    std::printf("bench: %zu frames, %s: median %.3f ms, p99 %.3f ms (process cpu median %.3f ms, p99 %.3f ms)\n",
                 wall.size(), where.c_str(), Percentile(wall, 0.5), Percentile(wall, 0.99), Percentile(cpu, 0.5),
                 Percentile(cpu, 0.99));
   }
@@ -287,12 +288,12 @@ int RunHeadless(const Options& o, int start) {
       break;
     }
     auto t0 = Clock::now();
-    double c0 = o.benchFrames > 0 ? ThreadCpuMs() : 0;
+    double c0 = o.benchFrames > 0 ? ProcessCpuMs() : 0;
     if (robot) robot->Tick();
     e.Frame(step);
     if (robot && (!robot->failure().empty() || robot->finished())) break;
     // Kept only for a bench: a normal run must not grow with time.
-    if (o.benchFrames > 0) bench.Add(Clock::now() - t0, ThreadCpuMs() - c0);
+    if (o.benchFrames > 0) bench.Add(Clock::now() - t0, ProcessCpuMs() - c0);
   }
   if (o.benchFrames > 0) bench.Print("headless");
   int rc = RobotEnd(robot.get());
@@ -365,10 +366,10 @@ int RunWindow(const Options& o, int start, Clock::time_point launched) {
     Clock::time_point t0 = Clock::now();
     double dt = first || o.benchFrames > 0 ? 1.0 / 60 : std::chrono::duration<double>(t0 - prev).count();
     prev = t0;
-    double c0 = o.benchFrames > 0 ? ThreadCpuMs() : 0;
+    double c0 = o.benchFrames > 0 ? ProcessCpuMs() : 0;
     if (robot) robot->Tick();
     e.Frame(std::clamp(dt, 0.0, 0.1));  // a stall (a dragged window) is not a leap in the game
-    if (o.benchFrames > 0) bench.Add(Clock::now() - t0, ThreadCpuMs() - c0);
+    if (o.benchFrames > 0) bench.Add(Clock::now() - t0, ProcessCpuMs() - c0);
     if (nextShot > 0 && e.unscaledNow >= nextShot - 1e-9) {
       if (!window.SaveScreenshot(ShotPath(o.screenshot, nextShot), &err)) {
         std::fprintf(stderr, "%s\n", err.c_str());

@@ -27,8 +27,10 @@ char failedMark;
 
 SdlAudio::~SdlAudio() { Close(); }
 
-// Mono, taking stereo (or another rate) where the device insists: SDL converts.
-bool SdlAudio::OpenDevice() { return Mix_OpenAudio(22050, AUDIO_S16SYS, 1, 1024) == 0; }
+// The mixer keeps 22,050 Hz mono whatever the device opens (48 kHz stereo, say):
+// SDL converts the mixed stream as it plays, so the decoded clips, kept in the
+// mixer's format, take the same memory on every sound card.
+bool SdlAudio::OpenDevice() { return Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, kSpeakers, 1024, nullptr, 0) == 0; }
 
 bool SdlAudio::Open() {
   Close();
@@ -66,6 +68,7 @@ void SdlAudio::Close() {
     // Freed from our own list: the clips may already be gone.
     for (void* chunk : chunks_) Mix_FreeChunk(static_cast<Mix_Chunk*>(chunk));
     chunks_.clear();
+    decodedBytes_ = 0;
     for (const auto& c : Assets::clips()) {
       if (std::find(mine_.begin(), mine_.end(), c.get()) != mine_.end()) c->backendData = nullptr;
     }
@@ -91,6 +94,7 @@ bool SdlAudio::Decode(const AudioClip& c) {
   }
   c.backendData = chunk;
   chunks_.push_back(chunk);
+  decodedBytes_ += chunk->alen;
   ++decoded_;
   return true;
 }

@@ -17,8 +17,11 @@ class SdlAudio : public AudioOut {
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
 
-  // 22050 Hz, 16-bit, mono (else stereo), 32 channels. Without a usable device:
-  // one log line, then the dummy driver. False only if even that fails.
+  // The mixer's format, whatever the device's: SDL converts to it while playing.
+  static constexpr int kRate = 22050, kSpeakers = 1;
+
+  // 22050 Hz, 16-bit, mono, 32 channels. Without a usable device: one log line,
+  // then the dummy driver. False only if even that fails.
   bool Open();
   void Close();
   bool isOpen() const { return open_; }
@@ -28,6 +31,8 @@ class SdlAudio : public AudioOut {
   float DecodeSome(std::chrono::microseconds budget);
   void DecodeAll() { DecodeSome(std::chrono::hours(1)); }
   size_t decodedClips() const { return decoded_; }
+  // Bytes of decoded sound held (the mixer's format: 2 bytes a sample).
+  size_t decodedBytes() const { return decodedBytes_; }
 
   void Start(uint32_t source, uint64_t voice, const AudioClip& clip, float volume) override;
   void StopVoice(uint64_t voice) override;
@@ -40,7 +45,7 @@ class SdlAudio : public AudioOut {
   std::vector<uint64_t> channelVoice_;  // which voice each channel plays
   std::vector<const AudioClip*> mine_;  // clips whose backendData we set
   std::vector<void*> chunks_;
-  size_t next_ = 0, decoded_ = 0;
+  size_t next_ = 0, decoded_ = 0, decodedBytes_ = 0;
 };
 
 }  // namespace tt

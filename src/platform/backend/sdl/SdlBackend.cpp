@@ -32,6 +32,11 @@ bool DriverAskedFor(const char* driver) {
   return asked && driver && std::strstr(asked, driver) != nullptr;
 }
 
+bool UserAskedSoftware() {
+  const char* asked = SDL_getenv("SDL_RENDER_DRIVER");
+  return asked && SDL_strcasecmp(asked, "software") == 0;
+}
+
 bool HasGpu() {
   std::error_code ec;
   for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec)) {
@@ -143,9 +148,10 @@ bool SdlBackend::Open(const SdlOptions& o, std::string* error) {
       options_.height = h;
     }
   }
-  // A renderer the user asked for (SDL_RENDER_DRIVER) is left alone.
+  // A renderer the user asked for (SDL_RENDER_DRIVER) is left alone; software asked
+  // for by hand gets the same plain framebuffer as software chosen here.
   bool userChoice = SDL_getenv("SDL_RENDER_DRIVER") != nullptr;
-  bool software = o.software || NoScreenDriver() || (!userChoice && !HasGpu());
+  bool software = o.software || NoScreenDriver() || (!userChoice && !HasGpu()) || UserAskedSoftware();
   if (software) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     // The window's own framebuffer: no GL library is loaded just to show a surface.
