@@ -445,6 +445,24 @@ Autoplay::Look CountingLook() {
   return l;
 }
 
+// The times-table learning screen: no questions; touch row 7 (a table button is the
+// idle touch), and once the row swells as it is read, go home.
+Autoplay::Look LearnLook() {
+  Autoplay::Look l;
+  SceneObject* row = robot::Control("Canvas/Row7");
+  SceneObject* text = FindObject("Canvas/Row7/Text");
+  if (!row || !text) return l;
+  if (text->localScale.x > 1.01f) {
+    l.done = true;
+    return l;
+  }
+  l.open = true;
+  l.question = "a row read aloud";
+  l.right = row->position();
+  if (SceneObject* other = robot::Control("Canvas/Table3")) l.wrong = other->position();
+  return l;
+}
+
 constexpr double kQuestionLimit = 60;  // a question the robot cannot answer by then is a stall
 constexpr double kLoadLimit = 10;      // a tap that should load a scene
 constexpr double kSceneLimit = 120;    // menu, reward and start-up scenes
@@ -459,6 +477,7 @@ const std::map<std::string, Autoplay::ActivityMove>& Autoplay::ActivityMoves() {
       {"subtraction_scene", {ArithmeticLook}},
       {"pattern_scene", {PatternLook}},
       {"counting_scene", {CountingLook}},
+      {"multiplication_learn_scene", {LearnLook, 0}},
   };
   return moves;
 }
