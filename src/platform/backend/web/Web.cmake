@@ -69,7 +69,9 @@ target_link_options(tallytots PRIVATE
 set_property(TARGET tallytots APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/library_tallytots.js)
 
 # ---- assets: the same pipeline as the desktop, then the site around the program ----
-set(TT_ASSET_DIR ${CMAKE_BINARY_DIR}/assets)
+# Another build's asset folder may be shared (the test command builds the desktop's first).
+set(TT_WEB_ASSET_DIR ${CMAKE_BINARY_DIR}/assets CACHE PATH "Where the asset pipeline writes for this build")
+set(TT_ASSET_DIR ${TT_WEB_ASSET_DIR})
 file(GLOB_RECURSE TT_ASSET_INPUTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/assets/*)
 list(FILTER TT_ASSET_INPUTS EXCLUDE REGEX "/node_modules/|__pycache__")
 add_custom_command(

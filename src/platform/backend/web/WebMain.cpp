@@ -176,7 +176,26 @@ EMSCRIPTEN_KEEPALIVE const char* tt_test_probe() {
     float y = v.height * 0.5f - (it.position.y - v.centre.y) * v.ppu;
     texts.push_back({{"t", it.text->text}, {"x", x}, {"y", y}});
   }
+  // Buttons a finger can press now, by name, at their centres.
+  nlohmann::json buttons = nlohmann::json::array();
+  auto visit = [&](auto&& self, tt::SceneObject* o) -> void {
+    if (o->isDestroyed() || !o->activeInHierarchy()) return;
+    auto* b = o->GetComponent<tt::Button>();
+    auto* img = o->GetComponent<tt::UIImage>();
+    if (b && img && b->interactable && b->enabled()) {
+      tt::Rect r = img->rect();
+      float x = (r.x + r.w * 0.5f - v.centre.x) * v.ppu + v.width * 0.5f;
+      float y = v.height * 0.5f - (r.y + r.h * 0.5f - v.centre.y) * v.ppu;
+      buttons.push_back({{"name", o->name}, {"x", x}, {"y", y}});
+    }
+    for (size_t i = 0; i < o->childCount(); ++i) self(self, o->child(i));
+  };
+  if (tt::Scene* s = tt::Engine::Get().activeScene()) {
+    for (auto& r : s->roots) visit(visit, r.get());
+  }
+  for (auto& r : tt::Engine::Get().persistentRoots()) visit(visit, r.get());
   nlohmann::json j = {{"scene", tt::SceneManager::activeSceneName()},
+                      {"buttons", buttons},
                       {"width", game->backend.width()},
                       {"height", game->backend.height()},
                       {"frames", game->backend.framesDrawn()},

@@ -1,0 +1,244 @@
+// The browser build in a real headless Chromium (Debian's), driven by playwright-core:
+// the menu drawn, no console errors, real touches that close the notice, unlock the
+// sound inside the gesture and play a set of five to the reward scene, preferences
+// kept across a reload, and the game loaded again with the server gone.
+//
+// usage: node browser.test.js SITE_DIR   (NODE_PATH holds playwright-core)
+'use strict';
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+const zlib = require('zlib');
+const { chromium } = require('playwright-core');
+
+const site = path.resolve(process.argv[2] || '.');
+const chromiumPath = process.env.TT_CHROMIUM || '/usr/bin/chromium';
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.json': 'application/json',
+  '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.data': 'application/octet-stream' };
+
+let failures = 0;
+function check(ok, what) {
+  console.log((ok ? 'ok   ' : 'FAIL ') + what);
+  if (!ok) failures++;
+  return ok;
+}
+
+// A static server on a free loopback port; close() drops every connection (offline).
+function serve(dir) {
+  const sockets = new Set();
+  const server = http.createServer((req, res) => {
+    const rel = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
+    const file = path.join(dir, rel);
+    if (!file.startsWith(dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' });
+    fs.createReadStream(file).pipe(res);
+  });
+  server.on('connection', (s) => { sockets.add(s); s.on('close', () => sockets.delete(s)); });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({
+    url: 'http://127.0.0.1:' + server.address().port + '/',
+    close: () => new Promise((done) => { for (const s of sockets) s.destroy(); server.close(() => done()); }),
+  })));
+}
+
+// Just enough PNG for Chromium's screenshots: 8-bit RGB or RGBA, no interlace.
+function decodePng(buf) {
+  let pos = 8, w = 0, h = 0, type = 0;
+  const idat = [];
+  while (pos < buf.length) {
+    const len = buf.readUInt32BE(pos), tag = buf.toString('ascii', pos + 4, pos + 8);
+    const body = buf.subarray(pos + 8, pos + 8 + len);
+    if (tag === 'IHDR') { w = body.readUInt32BE(0); h = body.readUInt32BE(4); type = body[9]; }
+    if (tag === 'IDAT') idat.push(body);
+    pos += 12 + len;
+  }
+  const bpp = type === 6 ? 4 : 3, stride = w * bpp;
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const px = Buffer.alloc(w * h * 4);
+  let prev = Buffer.alloc(stride);
+  for (let y = 0; y < h; y++) {
+    const f = raw[y * (stride + 1)], line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let i = 0; i < stride; i++) {
+      const a = i >= bpp ? line[i - bpp] : 0, b = prev[i], c = i >= bpp ? prev[i - bpp] : 0;
+      let p = 0;
+      if (f === 1) p = a; else if (f === 2) p = b; else if (f === 3) p = (a + b) >> 1;
+      else if (f === 4) { const q = a + b - c, pa = Math.abs(q - a), pb = Math.abs(q - b), pc = Math.abs(q - c); p = pa <= pb && pa <= pc ? a : pb <= pc ? b : c; }
+      line[i] = (line[i] + p) & 255;
+    }
+    for (let x = 0; x < w; x++) {
+      px[(y * w + x) * 4] = line[x * bpp]; px[(y * w + x) * 4 + 1] = line[x * bpp + 1];
+      px[(y * w + x) * 4 + 2] = line[x * bpp + 2]; px[(y * w + x) * 4 + 3] = bpp === 4 ? line[x * bpp + 3] : 255;
+    }
+    prev = line;
+  }
+  return { w, h, px };
+}
+
+// The mean colour of a region given in parts of the picture (0..1).
+function mean(img, x0, y0, x1, y1) {
+  let r = 0, g = 0, b = 0, n = 0;
+  for (let y = Math.floor(y0 * img.h); y < Math.floor(y1 * img.h); y++) {
+    for (let x = Math.floor(x0 * img.w); x < Math.floor(x1 * img.w); x++) {
+      const i = (y * img.w + x) * 4;
+      r += img.px[i]; g += img.px[i + 1]; b += img.px[i + 2]; n++;
+    }
+  }
+  return { r: r / n, g: g / n, b: b / n };
+}
+// How many pixels of a region are close to a colour.
+function share(img, x0, y0, x1, y1, want, tol) {
+  let hit = 0, n = 0;
+  for (let y = Math.floor(y0 * img.h); y < Math.floor(y1 * img.h); y++) {
+    for (let x = Math.floor(x0 * img.w); x < Math.floor(x1 * img.w); x++) {
+      const i = (y * img.w + x) * 4;
+      n++;
+      if (Math.abs(img.px[i] - want[0]) <= tol && Math.abs(img.px[i + 1] - want[1]) <= tol && Math.abs(img.px[i + 2] - want[2]) <= tol) hit++;
+    }
+  }
+  return hit / n;
+}
+
+// The part of a region whose pixels pass a test.
+function count(img, x0, y0, x1, y1, test) {
+  let hit = 0, n = 0;
+  for (let y = Math.floor(y0 * img.h); y < Math.floor(y1 * img.h); y++) {
+    for (let x = Math.floor(x0 * img.w); x < Math.floor(x1 * img.w); x++) {
+      const i = (y * img.w + x) * 4;
+      n++;
+      if (test(img.px[i], img.px[i + 1], img.px[i + 2])) hit++;
+    }
+  }
+  return hit / n;
+}
+
+async function main() {
+  const server = await serve(site);
+  const browser = await chromium.launch({
+    executablePath: chromiumPath,
+    // WebGL on the CPU: the machines that run the tests have no GPU.
+    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=user-gesture-required'],
+  });
+  const started = Date.now();
+  try {
+    const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, deviceScaleFactor: 2, hasTouch: true });
+    const page = await context.newPage();
+    const errors = [];
+    page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+    page.on('pageerror', (e) => errors.push(String(e)));
+    // Reads the page without counting as a gesture (page.evaluate would unlock the sound itself).
+    const cdp = await context.newCDPSession(page);
+    const js = async (expression) => {
+      const r = await cdp.send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true, userGesture: false });
+      if (r.exceptionDetails) throw new Error(expression + ': ' + r.exceptionDetails.text);
+      return r.result.value;
+    };
+    const probe = async () => JSON.parse(await js("typeof Module !== 'undefined' && Module.calledRun && Module.ccall ? Module.ccall('tt_test_probe', 'string', [], []) : '{}'"));
+    const until = async (what, test, seconds) => {
+      const end = Date.now() + seconds * 1000;
+      for (;;) {
+        const p = await probe().catch(() => ({}));
+        if (test(p)) return p;
+        if (Date.now() > end) { check(false, what + ' (last: ' + JSON.stringify(p).slice(0, 300) + ')'); return null; }
+        await new Promise((r) => setTimeout(r, 100));
+      }
+    };
+    const css = (p, at) => ({ x: at.x * 1024 / p.width, y: at.y * 768 / p.height });
+    const tap = async (p, at) => { const c = css(p, at); await page.touchscreen.tap(c.x, c.y); };
+    const text = (p, t) => (p.texts || []).find((x) => x.t === t);
+
+    // ---- the menu, drawn ----
+    await page.goto(server.url);
+    let p = await until('the menu with the privacy notice', (q) => q.scene === 'menu' && text(q, 'For grown-ups') && q.frames > 5, 30);
+    if (!p) return;
+    check(p.width === 2048 && p.height === 1536, 'canvas is CSS size times the pixel ratio (' + p.width + 'x' + p.height + ')');
+    check(p.touch === true, 'a touch device reads touches');
+    check(!p.buttons.some((b) => b.name === 'QuitButton'), 'no quit button: a page cannot quit');
+    check(await js('Module.ttAudioContext === undefined'), 'no sound before a gesture');
+    await new Promise((r) => setTimeout(r, 600));  // the notice grows in
+    const shotPng = Buffer.from((await cdp.send('Page.captureScreenshot', { format: 'png' })).data, 'base64');
+    const shot = decodePng(shotPng);
+    // Kept beside the build, to look at when a check below fails.
+    fs.writeFileSync(path.join(site, '..', 'menu-test.png'), shotPng);
+    const sky = mean(shot, 0.02, 0.02, 0.12, 0.1), grass = mean(shot, 0.3, 0.93, 0.7, 0.97);
+    check(shot.w === 1024 && shot.h === 768, 'screenshot of the whole page (' + shot.w + 'x' + shot.h + ')');
+    check(sky.b > sky.r + 20, 'sky at the top is blue (' + JSON.stringify(sky) + ')');
+    check(grass.g > grass.b + 20, 'grass at the bottom is green (' + JSON.stringify(grass) + ')');
+    check(share(shot, 0.25, 0.3, 0.75, 0.5, [255, 248, 225], 25) > 0.5, 'the notice is a cream panel in the middle');
+    const reddish = count(shot, 0.3, 0.03, 0.7, 0.15, (r, g, b) => r > g + 25 && r > b + 30);
+    check(reddish > 0.06 && reddish < 0.6, 'the title is drawn in red-brown letters (' + reddish.toFixed(2) + ' of its band)');
+    check(share(shot, 0.2, 0.35, 0.8, 0.55, [50, 50, 70], 50) > 0.01, 'the notice has dark text');
+
+    // ---- a tap closes the notice and starts the sound inside the gesture ----
+    await js("window.ttMouseDowns = 0; addEventListener('mousedown', () => window.ttMouseDowns++, true)");
+    const close = p.buttons.find((b) => /Close|Ok|Privacy.*Button/i.test(b.name) && b.name !== 'PrivacyButton') ||
+      p.buttons.filter((b) => b.y > p.height * 0.5 && b.y < p.height * 0.8 && Math.abs(b.x - p.width / 2) < p.width * 0.1)[0];
+    if (!check(!!close, 'the notice has a close button')) return;
+    await tap(p, close);
+    p = await until('the notice closes', (q) => q.scene === 'menu' && !text(q, 'For grown-ups'), 5);
+    check(await js("!!Module.ttAudioContext && Module.ttAudioContext.state === 'running'"), 'the audio context runs after the tap');
+    check(await js('Module.ttAudioStartedInGesture === true'), 'the audio context was started inside the gesture');
+    check(await js('window.ttMouseDowns') === 0, 'a touch never also arrives as a mouse press');
+
+    // ---- a set of five through real touches, to the reward scene ----
+    await until('the menu has settled', (q) => q.scene === 'menu' && text(q, 'Add'), 5);
+    p = await probe();
+    await tap(p, text(p, 'Add'));
+    p = await until('a tap on the card opens the activity', (q) => /^addition/.test(q.scene || ''), 10);
+    if (!p) return;
+    const activity = p.scene;
+    let answered = new Set();
+    const end = Date.now() + 150 * 1000;
+    while (Date.now() < end) {
+      p = await probe();
+      if (p.scene === 'winscene') break;
+      const board = (p.texts || []).find((t) => /^\s*\d+\s*[+-]\s*\d+/.test(t.t));
+      if (board) {
+        const m = board.t.match(/(\d+)\s*([+-])\s*(\d+)/);
+        const answer = String(m[2] === '+' ? +m[1] + +m[3] : +m[1] - +m[3]);
+        const option = (p.texts || []).find((t) => t.t === answer && t !== board);
+        if (option && option.y > 0 && option.y < p.height) {
+          await tap(p, option);
+          answered.add(board.t);
+        }
+      }
+      await new Promise((r) => setTimeout(r, 400));
+    }
+    check(p.scene === 'winscene', 'five answers in ' + activity + ' reach winscene (' + answered.size + ' questions seen)');
+
+    // ---- preferences survive a reload ----
+    await page.reload();
+    p = await until('the menu after a reload', (q) => q.scene === 'menu' && text(q, 'Add') && q.frames > 5, 30);
+    check(p && !text(p, 'For grown-ups'), 'the closed notice stays closed after a reload');
+
+    // ---- an upright phone: the turn-me picture until it is turned ----
+    const phone = await browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 });
+    const upright = await phone.newPage();
+    await upright.goto(server.url);
+    await upright.waitForFunction(() => window.Module && Module.ttFirstFrameAt > 0, null, { timeout: 30000 }).catch(() => {});
+    const turn = () => upright.evaluate(() => getComputedStyle(document.getElementById('turn')).display);
+    check(await turn() === 'flex', 'upright, the turn-me picture covers the game');
+    await upright.setViewportSize({ width: 844, height: 390 });
+    check(await turn() === 'none', 'turned sideways, the game shows');
+    await phone.close();
+
+    // ---- offline: the server goes, the game still loads ----
+    check(await js("navigator.serviceWorker.ready.then(() => !!navigator.serviceWorker.controller)"), 'a service worker controls the page');
+    await server.close();
+    await page.reload();
+    p = await until('the game loads with no server', (q) => q.scene === 'menu' && text(q, 'Tally Tots') && q.frames > 5, 30);
+    check(!!p, 'offline reload plays the same game');
+
+    check(errors.length === 0, 'no console errors' + (errors.length ? ': ' + errors.slice(0, 5).join(' | ') : ''));
+  } finally {
+    await browser.close();
+    await server.close().catch(() => {});
+    console.log('browser test: ' + ((Date.now() - started) / 1000).toFixed(1) + ' s');
+  }
+}
+
+main().then(() => {
+  if (failures) { console.log(failures + ' failed'); process.exit(1); }
+  console.log('all passed');
+}, (e) => { console.log('FAIL ' + (e && e.stack || e)); process.exit(1); });
