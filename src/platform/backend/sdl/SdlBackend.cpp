@@ -68,9 +68,15 @@ void SetIcon(SDL_Window* w) {
   SDL_FreeSurface(s);
 }
 
-// Pixels of pictures whose alpha decides where they can be pressed, read once.
-std::unordered_map<const Sprite*, SDL_Surface*>& AlphaPictures() {
-  static std::unordered_map<const Sprite*, SDL_Surface*> m;
+// The alpha of pictures whose alpha decides where they can be pressed, read once:
+// a byte a pixel, not a second copy of the picture.
+struct AlphaMask {
+  int w = 0, h = 0;
+  std::vector<uint8_t> a;
+};
+
+std::unordered_map<const Sprite*, AlphaMask>& AlphaPictures() {
+  static std::unordered_map<const Sprite*, AlphaMask> m;
   return m;
 }
 
@@ -78,25 +84,30 @@ float AlphaAt(const Sprite& s, float u, float v) {
   auto& cache = AlphaPictures();
   auto it = cache.find(&s);
   if (it == cache.end()) {
+    AlphaMask mask;
     SDL_Surface* loaded = s.file.empty() ? nullptr : IMG_Load(s.file.c_str());
     SDL_Surface* px = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
     if (loaded) SDL_FreeSurface(loaded);
-    it = cache.emplace(&s, px).first;
+    if (px) {
+      mask.w = px->w;
+      mask.h = px->h;
+      mask.a.resize(static_cast<size_t>(px->w) * px->h);
+      for (int y = 0; y < px->h; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(px->pixels) + y * px->pitch);
+        for (int x = 0; x < px->w; ++x) mask.a[static_cast<size_t>(y) * px->w + x] = static_cast<uint8_t>(row[x] >> 24);
+      }
+      SDL_FreeSurface(px);
+    }
+    it = cache.emplace(&s, std::move(mask)).first;
   }
-  SDL_Surface* px = it->second;
-  if (!px) return 1;  // unreadable: the whole rectangle counts
-  int x = std::clamp(static_cast<int>(u * px->w), 0, px->w - 1);
-  int y = std::clamp(static_cast<int>(v * px->h), 0, px->h - 1);
-  uint32_t p = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(px->pixels) + y * px->pitch)[x];
-  return static_cast<float>(p >> 24) / 255.f;
+  const AlphaMask& m = it->second;
+  if (m.a.empty()) return 1;  // unreadable: the whole rectangle counts
+  int x = std::clamp(static_cast<int>(u * m.w), 0, m.w - 1);
+  int y = std::clamp(static_cast<int>(v * m.h), 0, m.h - 1);
+  return static_cast<float>(m.a[static_cast<size_t>(y) * m.w + x]) / 255.f;
 }
 
-void FreeAlphaPictures() {
-  for (auto& [s, px] : AlphaPictures()) {
-    if (px) SDL_FreeSurface(px);
-  }
-  AlphaPictures().clear();
-}
+void FreeAlphaPictures() { AlphaPictures().clear(); }
 
 }  // namespace
 
@@ -334,6 +345,7 @@ void SdlBackend::Present(const DrawList& list) {
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && (w != drawW_ || h != drawH_) && w > 0 && h > 0) {
     UpdateSize();
   }
+  painter_->Housekeep();
   SdlView view = CurrentView(drawW_, drawH_);
   Camera* cam = Camera::main();
   Color bg = cam ? cam->backgroundColor : Color{0, 0, 0, 1};

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/Camera.h"
+#include "platform/Engine.h"
 #include "platform/Log.h"
 
 namespace tt {
@@ -23,6 +25,7 @@ constexpr size_t kMaxTexts = 384;
 constexpr size_t kMaxTextBytes = 24u << 20;
 constexpr size_t kMaxFonts = 24;
 constexpr size_t kMaxScaledBytes = 32u << 20;
+constexpr int kMaxColoursPerText = 4;
 
 uint8_t To8(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.f)); }
 
@@ -108,6 +111,12 @@ uint64_t HashFrame(const DrawList& list, const SdlView& v, Color background) {
 SdlPainter::SdlPainter(SDL_Renderer* r) : r_(r) {
   SDL_RendererInfo info{};
   software_ = SDL_GetRendererInfo(r, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0;
+  // Opaque pictures in the screen's own format are copied row by row, not converted pixel by pixel.
+  if (software_) {
+    SDL_Window* w = SDL_RenderGetWindow(r);
+    SDL_Surface* screen = w ? SDL_GetWindowSurface(w) : nullptr;
+    if (screen && screen->format->BytesPerPixel == 4) opaqueFormat_ = screen->format->format;
+  }
   if (!TTF_WasInit()) {
     if (TTF_Init() == 0) {
       ttfOpen_ = true;
@@ -120,8 +129,7 @@ SdlPainter::SdlPainter(SDL_Renderer* r) : r_(r) {
 SdlPainter::~SdlPainter() {
   // Destroyed from our own list: the sprites may already be gone.
   for (auto& p : pictures_) {
-    SDL_DestroyTexture(p->texture);
-    if (p->pixels) SDL_FreeSurface(p->pixels);
+    if (p->texture) SDL_DestroyTexture(p->texture);
   }
   for (auto& e : scaled_) SDL_DestroyTexture(e.texture);
   for (const auto& s : Assets::sprites()) {
@@ -132,62 +140,179 @@ SdlPainter::~SdlPainter() {
   if (ttfOpen_) TTF_Quit();
 }
 
-const SdlPainter::Picture* SdlPainter::PictureOf(const Sprite* s) {
-  if (!s || s->file.empty()) return nullptr;
-  if (s->backendData == &failedMark) return nullptr;
-  if (s->backendData) return static_cast<const Picture*>(s->backendData);
-  SDL_Surface* loaded = IMG_Load(s->file.c_str());
-  SDL_Surface* px = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-  if (loaded) SDL_FreeSurface(loaded);
-  SDL_Texture* t = px ? SDL_CreateTextureFromSurface(r_, px) : nullptr;
+size_t SdlPainter::heldPictureTextures() const {
+  size_t n = scaled_.size();
+  for (const auto& p : pictures_) n += p->texture != nullptr;
+  return n;
+}
+
+size_t SdlPainter::heldPictureBytes() const {
+  size_t bytes = scaledBytes_;
+  for (const auto& p : pictures_) {
+    if (p->texture) bytes += static_cast<size_t>(p->w) * p->h * 4;
+  }
+  return bytes;
+}
+
+// Software textures are streaming so their pixels can be read for scaled copies
+// at no cost; a GL driver would keep a second copy of a streaming one.
+SDL_Texture* SdlPainter::MakeTexture(SDL_Surface* s, uint32_t format) {
+  SDL_Texture* t = SDL_CreateTexture(r_, format, software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+                                     s->w, s->h);
+  if (t && SDL_UpdateTexture(t, nullptr, s->pixels, s->pitch) != 0) {
+    SDL_DestroyTexture(t);
+    t = nullptr;
+  }
+  return t;
+}
+
+SdlPainter::Picture* SdlPainter::Find(const Sprite* s) {
+  if (!s || s->file.empty() || s->backendData == &failedMark) return nullptr;
+  if (s->backendData) return static_cast<Picture*>(s->backendData);
+  auto p = std::make_unique<Picture>();
+  p->sprite = s;
   loaded_.push_back(s);
-  if (!t) {
-    LogError("cannot read picture " + s->file + ": " + IMG_GetError());
-    if (px) SDL_FreeSurface(px);
+  if (!LoadOriginal(*p)) {
     s->backendData = &failedMark;
     return nullptr;
-  }
-  auto p = std::make_unique<Picture>();
-  p->texture = t;
-  p->w = px->w;
-  p->h = px->h;
-  p->opaque = true;
-  for (int y = 0; y < px->h && p->opaque; ++y) {
-    const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(px->pixels) + y * px->pitch);
-    for (int x = 0; x < px->w; ++x) {
-      if ((row[x] >> 24) != 0xFF) {
-        p->opaque = false;
-        break;
-      }
-    }
-  }
-  if (software_) {
-    p->pixels = px;
-  } else {
-    SDL_FreeSurface(px);
   }
   s->backendData = p.get();
   pictures_.push_back(std::move(p));
   return pictures_.back().get();
 }
 
-// The software renderer filters while scaling slowly; a copy at the drawn size,
-// made once, is then a plain copy every frame.
-SDL_Texture* SdlPainter::Scaled(const Picture& p, int srcW, int w, int h) {
+const SdlPainter::Picture* SdlPainter::PictureOf(const Sprite* s) { return Find(s); }
+
+// Reads the file again after a release: the picture is wanted in a form it is not held in.
+bool SdlPainter::LoadOriginal(Picture& p) {
+  if (p.texture) return true;
+  if (p.broken) return false;
+  SDL_Surface* loaded = IMG_Load(p.sprite->file.c_str());
+  SDL_Surface* px = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+  if (loaded) SDL_FreeSurface(loaded);
+  if (!px) {
+    LogError("cannot read picture " + p.sprite->file + ": " + IMG_GetError());
+    p.broken = true;
+    return false;
+  }
+  p.w = px->w;
+  p.h = px->h;
+  p.opaque = true;
+  for (int y = 0; y < px->h && p.opaque; ++y) {
+    const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(px->pixels) + y * px->pitch);
+    for (int x = 0; x < px->w; ++x) {
+      if ((row[x] >> 24) != 0xFF) {
+        p.opaque = false;
+        break;
+      }
+    }
+  }
+  p.pixel = px->w > 0 && px->h > 0 ? *static_cast<const uint32_t*>(px->pixels) : 0;
+  p.uniform = px->w > 0 && px->h > 0;
+  for (int y = 0; y < px->h && p.uniform; ++y) {
+    const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(px->pixels) + y * px->pitch);
+    for (int x = 0; x < px->w; ++x) {
+      if (row[x] != p.pixel) {
+        p.uniform = false;
+        break;
+      }
+    }
+  }
+  uint32_t format = SDL_PIXELFORMAT_ARGB8888;
+  if (p.opaque && opaqueFormat_ && opaqueFormat_ != format) {
+    if (SDL_Surface* screenLike = SDL_ConvertSurfaceFormat(px, opaqueFormat_, 0)) {
+      SDL_FreeSurface(px);
+      px = screenLike;
+      format = opaqueFormat_;
+    }
+  }
+  p.texture = MakeTexture(px, format);
+  SDL_FreeSurface(px);
+  if (!p.texture) {
+    LogError("cannot read picture " + p.sprite->file + ": " + SDL_GetError());
+    p.broken = true;
+    return false;
+  }
+  return true;
+}
+
+void SdlPainter::ReleasePicture(Picture& p) {
+  if (p.texture) SDL_DestroyTexture(p.texture);
+  p.texture = nullptr;
+  for (auto it = scaled_.begin(); it != scaled_.end();) {
+    if (it->from != &p) {
+      ++it;
+      continue;
+    }
+    scaledBytes_ -= static_cast<size_t>(it->w) * it->h * 4;
+    SDL_DestroyTexture(it->texture);
+    it = scaled_.erase(it);
+  }
+  p.keepOriginal = false;
+  p.lastW = p.lastH = 0;
+}
+
+// A new scene: once it has run a while, what it did not draw is let go (and read
+// again if it is drawn after all).
+void SdlPainter::Housekeep() {
+  Engine& e = Engine::Get();
+  const void* scene = e.activeScene();
+  const std::string& name = SceneManager::activeSceneName();
+  if (scene != sceneSeen_ || name != sceneName_) {
+    sceneSeen_ = scene;
+    sceneName_ = name;
+    ++sceneGen_;
+    sceneStart_ = e.unscaledNow;
+    sweepPending_ = true;
+  }
+  if (e.unscaledNow < sceneStart_) sceneStart_ = e.unscaledNow;  // the clock was reset
+  if (!sweepPending_ || e.unscaledNow - sceneStart_ < kSweepSeconds) return;
+  sweepPending_ = false;
+  for (auto& p : pictures_) {
+    if (p->scene != sceneGen_) ReleasePicture(*p);
+  }
+  for (auto it = texts_.begin(); it != texts_.end();) {
+    if (it->scene == sceneGen_) {
+      ++it;
+      continue;
+    }
+    textBytes_ -= it->bytes;
+    SDL_DestroyTexture(it->texture);
+    textIndex_.erase(it->key);
+    it = texts_.erase(it);
+  }
+  textColours_.clear();
+}
+
+SDL_Texture* SdlPainter::FindScaled(const Picture& p, int srcW, int w, int h) {
   for (auto it = scaled_.begin(); it != scaled_.end(); ++it) {
     if (it->from == &p && it->srcW == srcW && it->w == w && it->h == h) {
       scaled_.splice(scaled_.begin(), scaled_, it);
       return it->texture;
     }
   }
+  return nullptr;
+}
+
+// The software renderer filters while scaling slowly; a copy at the drawn size,
+// made once, is then a plain copy every frame, and replaces the file's pixels
+// unless those are drawn too.
+SDL_Texture* SdlPainter::MakeScaled(Picture& p, int srcW, int w, int h) {
   size_t bytes = static_cast<size_t>(w) * h * 4;
-  if (!p.pixels || bytes > kMaxScaledBytes / 2) return nullptr;
-  SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!dst) return nullptr;
+  if (bytes > kMaxScaledBytes / 2 || !LoadOriginal(p)) return nullptr;
+  uint32_t format = 0;
+  SDL_QueryTexture(p.texture, &format, nullptr, nullptr, nullptr);
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(p.texture, nullptr, &pixels, &pitch) != 0) return nullptr;
+  SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(pixels, p.w, p.h, 32, pitch, format);
+  SDL_Surface* dst = from ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format) : nullptr;
   SDL_Rect src{0, 0, srcW, p.h};
   SDL_Texture* t = nullptr;
-  if (SDL_SoftStretchLinear(p.pixels, &src, dst, nullptr) == 0) t = SDL_CreateTextureFromSurface(r_, dst);
-  SDL_FreeSurface(dst);
+  if (dst && SDL_SoftStretchLinear(from, &src, dst, nullptr) == 0) t = MakeTexture(dst, format);
+  SDL_UnlockTexture(p.texture);
+  if (dst) SDL_FreeSurface(dst);
+  if (from) SDL_FreeSurface(from);
   if (!t) return nullptr;
   scaled_.push_front({&p, srcW, w, h, t});
   scaledBytes_ += bytes;
@@ -195,6 +320,10 @@ SDL_Texture* SdlPainter::Scaled(const Picture& p, int srcW, int w, int h) {
     scaledBytes_ -= static_cast<size_t>(scaled_.back().w) * scaled_.back().h * 4;
     SDL_DestroyTexture(scaled_.back().texture);
     scaled_.pop_back();
+  }
+  if (!p.keepOriginal) {
+    SDL_DestroyTexture(p.texture);
+    p.texture = nullptr;
   }
   return t;
 }
@@ -224,31 +353,38 @@ void SdlPainter::SetClip(const DrawItem& it, const SdlView& v) {
   clipOn_ = true;
 }
 
-// Whether the first item is an opaque picture over the whole screen (a background),
-// so clearing the screen first would be wasted.
-bool SdlPainter::CoversScreen(const DrawList& list, const SdlView& v) {
-  if (list.items.empty()) return false;
-  const DrawItem& it = list.items.front();
-  if (it.kind != DrawItem::Kind::Sprite || it.clip || it.rotation != 0 || it.fillAmount < 1 || it.color.a < 1) {
-    return false;
+// The last item that is an opaque picture over the whole screen (a background):
+// nothing under it is seen, so it is neither cleared nor drawn. -1 when none.
+int SdlPainter::CoveringItem(const DrawList& list, const SdlView& v) {
+  for (int i = static_cast<int>(list.items.size()) - 1; i >= 0; --i) {
+    const DrawItem& it = list.items[i];
+    if (it.kind != DrawItem::Kind::Sprite || it.clip || it.rotation != 0 || it.fillAmount < 1 || it.color.a < 1) {
+      continue;
+    }
+    const Picture* pic = it.sprite && it.sprite->backendData ? PictureOf(it.sprite) : nullptr;
+    if (!pic || !pic->opaque) continue;
+    Vec2 pivot = it.ui ? Vec2{0.5f, 0.5f} : it.sprite->pivot;
+    float w = std::fabs(it.size.x) * v.ppu, h = std::fabs(it.size.y) * v.ppu;
+    float left = (it.position.x - v.centre.x) * v.ppu + v.width * 0.5f - pivot.x * w;
+    float top = v.height * 0.5f - (it.position.y - v.centre.y) * v.ppu - (1 - pivot.y) * h;
+    if (left <= 0 && top <= 0 && left + w >= v.width && top + h >= v.height) return i;
   }
-  const Picture* pic = PictureOf(it.sprite);
-  if (!pic || !pic->opaque) return false;
-  Vec2 pivot = it.ui ? Vec2{0.5f, 0.5f} : it.sprite->pivot;
-  float w = std::fabs(it.size.x) * v.ppu, h = std::fabs(it.size.y) * v.ppu;
-  float left = (it.position.x - v.centre.x) * v.ppu + v.width * 0.5f - pivot.x * w;
-  float top = v.height * 0.5f - (it.position.y - v.centre.y) * v.ppu - (1 - pivot.y) * h;
-  return left <= 0 && top <= 0 && left + w >= v.width && top + h >= v.height;
+  return -1;
 }
 
 void SdlPainter::Draw(const DrawList& list, const SdlView& v, Color bg) {
+  Housekeep();
   SDL_RenderSetClipRect(r_, nullptr);
   clipOn_ = false;
-  if (!CoversScreen(list, v)) {
+  // A picture not yet loaded cannot say it is opaque: loaded first.
+  if (!list.items.empty() && list.items.front().kind == DrawItem::Kind::Sprite) PictureOf(list.items.front().sprite);
+  int first = CoveringItem(list, v);
+  if (first < 0) {
     SDL_SetRenderDrawColor(r_, To8(bg.r), To8(bg.g), To8(bg.b), 255);
     SDL_RenderClear(r_);
   }
-  for (const DrawItem& it : list.items) {
+  for (size_t i = static_cast<size_t>(std::max(0, first)); i < list.items.size(); ++i) {
+    const DrawItem& it = list.items[i];
     if (it.clip && (it.clipRect.w <= 0 || it.clipRect.h <= 0)) continue;
     SetClip(it, v);
     switch (it.kind) {
@@ -268,11 +404,12 @@ void SdlPainter::Draw(const DrawList& list, const SdlView& v, Color bg) {
 }
 
 void SdlPainter::DrawSprite(const DrawItem& it, const SdlView& v) {
-  const Picture* pic = PictureOf(it.sprite);
+  Picture* pic = Find(it.sprite);
   if (!pic) return;
   float w = std::fabs(it.size.x) * v.ppu, h = std::fabs(it.size.y) * v.ppu;
   float fill = Clamp01(it.fillAmount);
   if (w * fill < 0.01f || h < 0.01f) return;
+  pic->scene = sceneGen_;
   bool flipH = it.flipX != (it.size.x < 0), flipV = it.size.y < 0;
   Vec2 pivot = it.ui ? Vec2{0.5f, 0.5f} : it.sprite->pivot;
   float px = (flipH ? 1 - pivot.x : pivot.x) * w, py = (flipV ? pivot.y : 1 - pivot.y) * h;
@@ -280,24 +417,58 @@ void SdlPainter::DrawSprite(const DrawItem& it, const SdlView& v) {
   float sy = v.height * 0.5f - (it.position.y - v.centre.y) * v.ppu;
   SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(pic->w * fill))), pic->h};
   SDL_FRect dst{sx - px, sy - py, w * fill, h};
-  SDL_Texture* tex = pic->texture;
+  SDL_Texture* tex = nullptr;
   int flip = (flipH ? SDL_FLIP_HORIZONTAL : 0) | (flipV ? SDL_FLIP_VERTICAL : 0);
   bool turned = std::fmod(it.rotation, 360.f) != 0;
+  // One colour all over, drawn opaque (a tinted backdrop): a fill, with no copy at
+  // the drawn size and no per-pixel recolouring. The colour is worked out as SDL
+  // modulates a picture's.
+  if (pic->uniform && !turned && pic->opaque && it.color.a >= 1) {
+    auto mod = [&](int shift, float m) { return static_cast<Uint8>(((pic->pixel >> shift) & 0xFF) * To8(m) / 255); };
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r_, mod(16, it.color.r), mod(8, it.color.g), mod(0, it.color.b), 255);
+    if (software_) {
+      SDL_Rect whole{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)),
+                     static_cast<int>(std::lround(dst.w)), static_cast<int>(std::lround(dst.h))};
+      SDL_RenderFillRect(r_, &whole);
+    } else {
+      SDL_RenderFillRectF(r_, &dst);
+    }
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    return;
+  }
   if (software_ && flip == 0) {
     SDL_Rect whole{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)),
                    static_cast<int>(std::lround(dst.w)), static_cast<int>(std::lround(dst.h))};
     if (whole.w <= 0 || whole.h <= 0) return;
     if (whole.w != src.w || whole.h != src.h) {
-      if (SDL_Texture* s = Scaled(*pic, src.w, whole.w, whole.h)) {
-        tex = s;
+      tex = FindScaled(*pic, src.w, whole.w, whole.h);
+      // A size that changes every frame (a pulse, a fill) is scaled as it is drawn:
+      // a copy per size would be made once and never used again.
+      bool settled = pic->lastW == 0 || (whole.w == pic->lastW && whole.h == pic->lastH);
+      if (!tex && settled) tex = MakeScaled(*pic, src.w, whole.w, whole.h);
+      if (tex) {
         src = {0, 0, whole.w, whole.h};
+      } else {
+        pic->keepOriginal = true;
       }
+    } else {
+      pic->keepOriginal = true;
     }
+    pic->lastW = whole.w;
+    pic->lastH = whole.h;
     // Turned pictures keep their fractional place; the rotation resamples anyway.
     if (!turned) {
       dst = {static_cast<float>(whole.x), static_cast<float>(whole.y), static_cast<float>(whole.w),
              static_cast<float>(whole.h)};
     }
+  } else {
+    pic->keepOriginal = true;
+  }
+  bool scaledCopy = tex != nullptr;
+  if (!tex) {
+    if (!LoadOriginal(*pic)) return;
+    tex = pic->texture;
   }
   SDL_SetTextureColorMod(tex, To8(it.color.r), To8(it.color.g), To8(it.color.b));
   SDL_SetTextureAlphaMod(tex, To8(it.color.a));
@@ -317,7 +488,7 @@ void SdlPainter::DrawSprite(const DrawItem& it, const SdlView& v) {
     };
     float tw = static_cast<float>(pic->w), th = static_cast<float>(pic->h);
     float u1 = src.w / tw, v1 = src.h / th;
-    if (tex != pic->texture) u1 = v1 = 1;  // the scaled copy is exactly the drawn part
+    if (scaledCopy) u1 = v1 = 1;  // the scaled copy is exactly the drawn part
     SDL_Vertex quad[4] = {corner(dst.x, dst.y, 0, 0), corner(dst.x + dst.w, dst.y, u1, 0),
                           corner(dst.x + dst.w, dst.y + dst.h, u1, v1), corner(dst.x, dst.y + dst.h, 0, v1)};
     const int order[6] = {0, 1, 2, 0, 2, 3};
@@ -333,8 +504,11 @@ void SdlPainter::DrawSprite(const DrawItem& it, const SdlView& v) {
 }
 
 void SdlPainter::DrawOverlay(const DrawItem& it, const SdlView& v) {
-  const Picture* pic = PictureOf(it.sprite);
+  Picture* pic = Find(it.sprite);
   if (!pic) return;
+  pic->scene = sceneGen_;
+  pic->keepOriginal = true;
+  if (!LoadOriginal(*pic)) return;
   SDL_Texture* tex = pic->texture;
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   const Rect& r = it.screenRect;
@@ -379,7 +553,8 @@ float SdlPainter::CapRatio(const std::string& file) {
   return ratio;
 }
 
-const SdlPainter::TextEntry* SdlPainter::TextFor(const TextBase& t, const std::string& file, int px, int wrapPx) {
+const SdlPainter::TextEntry* SdlPainter::TextFor(const TextBase& t, const std::string& file, int px, int wrapPx,
+                                                 uint32_t rgb) {
   bool fakeBold = t.bold && t.font.find("bold") == std::string::npos && file.find("Bold") == std::string::npos;
   std::string key = file;
   key += '\x1f';
@@ -390,14 +565,36 @@ const SdlPainter::TextEntry* SdlPainter::TextFor(const TextBase& t, const std::s
   key += fakeBold ? 'b' : 'r';
   key += '\x1f';
   key += t.text;
-  if (auto it = textIndex_.find(key); it != textIndex_.end()) {
+  // Rasterised in its own colour, the text is blended without SDL's slow per-pixel
+  // recolouring; one whose colour keeps changing is kept white and recoloured.
+  auto colourKey = [&key](uint32_t c) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%06x", static_cast<unsigned>(c & 0xFFFFFF));
+    return key + '\x1f' + hex;
+  };
+  std::string full = colourKey(rgb);
+  if (auto it = textIndex_.find(full); it != textIndex_.end()) {
     texts_.splice(texts_.begin(), texts_, it->second);
+    it->second->scene = sceneGen_;
     return &*it->second;
   }
+  if (rgb != 0xFFFFFF) {
+    if (textColours_.size() > kMaxTexts * 4) textColours_.clear();
+    if (++textColours_[key] > kMaxColoursPerText) {
+      rgb = 0xFFFFFF;
+      full = colourKey(rgb);
+      if (auto it = textIndex_.find(full); it != textIndex_.end()) {
+        texts_.splice(texts_.begin(), texts_, it->second);
+        it->second->scene = sceneGen_;
+        return &*it->second;
+      }
+    }
+  }
+  key = std::move(full);
   TTF_Font* f = FontFor(file, px);
   if (!f) return nullptr;
   TTF_SetFontStyle(f, fakeBold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
-  SDL_Color white{255, 255, 255, 255};
+  SDL_Color ink{static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb), 255};
   bool wrapped = wrapPx > 0 || t.text.find('\n') != std::string::npos;
   SDL_Surface* s = nullptr;
   if (wrapped) {
@@ -405,14 +602,16 @@ const SdlPainter::TextEntry* SdlPainter::TextFor(const TextBase& t, const std::s
                 : t.alignment == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                   : TTF_WRAPPED_ALIGN_CENTER;
     TTF_SetFontWrappedAlign(f, align);
-    s = TTF_RenderUTF8_Blended_Wrapped(f, t.text.c_str(), white, static_cast<Uint32>(std::max(0, wrapPx)));
+    s = TTF_RenderUTF8_Blended_Wrapped(f, t.text.c_str(), ink, static_cast<Uint32>(std::max(0, wrapPx)));
   } else {
-    s = TTF_RenderUTF8_Blended(f, t.text.c_str(), white);
+    s = TTF_RenderUTF8_Blended(f, t.text.c_str(), ink);
   }
   TTF_SetFontStyle(f, TTF_STYLE_NORMAL);
   if (!s) return nullptr;
   TextEntry e;
   e.key = key;
+  e.rgb = rgb;
+  e.scene = sceneGen_;
   e.w = s->w;
   e.h = s->h;
   e.ascent = static_cast<float>(TTF_FontAscent(f));
@@ -459,7 +658,8 @@ void SdlPainter::DrawText(const DrawItem& it, const SdlView& v) {
   // Within a few percent the texture is drawn pixel for pixel: crisp, and no one sees the difference.
   if (std::fabs(k - 1) <= 0.045f) k = 1;
   int wrapPx = it.wrapWidth > 0 ? std::max(1, static_cast<int>(std::lround(it.wrapWidth * v.ppu / k))) : 0;
-  const TextEntry* e = TextFor(t, font->file, q, wrapPx);
+  uint32_t rgb = uint32_t(To8(it.color.r)) << 16 | uint32_t(To8(it.color.g)) << 8 | To8(it.color.b);
+  const TextEntry* e = TextFor(t, font->file, q, wrapPx, rgb);
   if (!e) return;
   float dw = e->w * k * (scaleY > 0 ? scaleX / scaleY : 1), dh = e->h * k;
   float sx = (it.position.x - v.centre.x) * v.ppu + v.width * 0.5f;
@@ -468,7 +668,11 @@ void SdlPainter::DrawText(const DrawItem& it, const SdlView& v) {
   // The middle of the capitals sits on the position (the middle line for several lines).
   float top = sy - (e->ascent - e->capHeight * 0.5f + (e->lines - 1) * e->lineSkip * 0.5f) * k;
   SDL_FRect dst{left, top, dw, dh};
-  SDL_SetTextureColorMod(e->texture, To8(it.color.r), To8(it.color.g), To8(it.color.b));
+  if (e->rgb == rgb) {
+    SDL_SetTextureColorMod(e->texture, 255, 255, 255);
+  } else {
+    SDL_SetTextureColorMod(e->texture, To8(it.color.r), To8(it.color.g), To8(it.color.b));
+  }
   SDL_SetTextureAlphaMod(e->texture, To8(it.color.a));
   bool flipH = it.size.x < 0, flipV = it.size.y < 0;
   if (it.rotation == 0 && !flipH && !flipV) {

@@ -39,16 +39,34 @@ class SdlPainter {
   SdlPainter& operator=(const SdlPainter&) = delete;
 
   void Draw(const DrawList& list, const SdlView& view, Color background);
+  // Once a frame, drawn or not: lets go of what the running scene does not draw.
+  void Housekeep();
 
-  // A sprite's picture, loaded on first use and hung on Sprite::backendData.
+  // A sprite's picture, loaded on first use and hung on Sprite::backendData. One
+  // texture holds it in the form it is drawn from: the file's pixels, or (software
+  // renderer) only copies at the drawn sizes once those have replaced them.
   struct Picture {
-    SDL_Texture* texture = nullptr;
-    SDL_Surface* pixels = nullptr;  // kept by the software renderer, for scaled copies
+    const Sprite* sprite = nullptr;
+    SDL_Texture* texture = nullptr;  // the file's pixels; null while released
     int w = 0, h = 0;
-    bool opaque = false;  // every pixel opaque: drawn without blending
+    bool opaque = false;  // every pixel opaque: drawn without blending, in the screen's format
+    bool keepOriginal = false;
+    bool broken = false;  // the file could not be read again
+    bool uniform = false;  // every pixel this colour (ARGB): drawn as a filled rectangle
+    uint32_t pixel = 0;  // drawn at its own size, turned, flipped or at changing sizes
+    uint64_t scene = 0;  // the scene that last drew it
+    int lastW = 0, lastH = 0;  // the last drawn size (software renderer)
   };
   // nullptr when the file cannot be read (one log line, once).
   const Picture* PictureOf(const Sprite* s);
+
+  // Seconds of game time after a scene starts before what it has not drawn is let go.
+  static constexpr double kSweepSeconds = 2;
+  // What is held: textures of pictures (originals and scaled copies) and their bytes.
+  size_t heldPictureTextures() const;
+  size_t heldPictureBytes() const;
+  // The pixel format opaque pictures are kept in (the screen's, software renderer).
+  uint32_t opaqueFormat() const { return opaqueFormat_; }
 
   size_t cachedTexts() const { return texts_.size(); }
   uint64_t textRasterisations() const { return rasterised_; }
@@ -61,6 +79,8 @@ class SdlPainter {
     int lines = 1;
     float ascent = 0, capHeight = 0, lineSkip = 0;  // raster pixels
     size_t bytes = 0;
+    uint64_t scene = 0;
+    uint32_t rgb = 0xFFFFFF;  // the colour it was rasterised in
   };
   struct FontKey {
     std::string file;
@@ -71,19 +91,24 @@ class SdlPainter {
     size_t operator()(const FontKey& k) const { return std::hash<std::string>()(k.file) * 31 + k.px; }
   };
 
-  bool CoversScreen(const DrawList& list, const SdlView& v);
+  Picture* Find(const Sprite* s);
+  bool LoadOriginal(Picture& p);
+  void ReleasePicture(Picture& p);
+  int CoveringItem(const DrawList& list, const SdlView& v);
   void DrawSprite(const DrawItem& it, const SdlView& v);
   void DrawText(const DrawItem& it, const SdlView& v);
   void DrawOverlay(const DrawItem& it, const SdlView& v);
   void SetClip(const DrawItem& it, const SdlView& v);
-  SDL_Texture* Scaled(const Picture& p, int srcW, int w, int h);
+  SDL_Texture* FindScaled(const Picture& p, int srcW, int w, int h);
+  SDL_Texture* MakeScaled(Picture& p, int srcW, int w, int h);
+  SDL_Texture* MakeTexture(SDL_Surface* s, uint32_t format);
   TTF_Font* FontFor(const std::string& file, int px);
   float CapRatio(const std::string& file);
-  const TextEntry* TextFor(const TextBase& t, const std::string& file, int px, int wrapPx);
+  const TextEntry* TextFor(const TextBase& t, const std::string& file, int px, int wrapPx, uint32_t rgb);
 
   SDL_Renderer* r_;
   struct ScaledEntry {
-    const Picture* from;
+    Picture* from;
     int srcW, w, h;
     SDL_Texture* texture;
   };
@@ -92,12 +117,22 @@ class SdlPainter {
   std::list<ScaledEntry> scaled_;  // most recently used first
   size_t scaledBytes_ = 0;
   bool software_ = false;
+  uint32_t opaqueFormat_ = 0;
+  // Pictures and texts the new scene has not drawn a while after it started are let go.
+  const void* sceneSeen_ = nullptr;
+  std::string sceneName_;
+  uint64_t sceneGen_ = 1;
+  double sceneStart_ = 0;
+  bool sweepPending_ = false;
   std::unordered_map<FontKey, TTF_Font*, FontKeyHash> fonts_;
   std::unordered_map<std::string, float> capRatio_;
   std::unordered_set<std::string> badFonts_;
   std::list<TextEntry> texts_;  // most recently used first
   std::unordered_map<std::string, std::list<TextEntry>::iterator> textIndex_;
   size_t textBytes_ = 0;
+  // Colours each text was rasterised in: one whose colour keeps changing is drawn
+  // white and recoloured instead.
+  std::unordered_map<std::string, int> textColours_;
   uint64_t rasterised_ = 0;
   bool clipOn_ = false;
   bool ttfOpen_ = false;
