@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "activities/numbersense/MaxMin_Draggable.h"
 #include "activities/numbersense/PatternStatics.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
@@ -14,6 +15,7 @@
 #include "platform/Physics.h"
 #include "platform/Render.h"
 #include "platform/Routine.h"
+#include "platform/Tween.h"
 
 namespace tt {
 
@@ -77,8 +79,10 @@ bool UnderUI(Vec2 world) { return UIObjectUnder(world) != nullptr; }
 
 bool Reaches(const SceneObject* target, Vec3 p) {
   if (!target || UnderUI({p.x, p.y})) return false;
-  Collider2D* c = Physics2D::OverlapPoint({p.x, p.y});
-  return c && Within(c->gameObject(), target);
+  if (Collider2D* c = Physics2D::OverlapPoint({p.x, p.y})) return Within(c->gameObject(), target);
+  // As a press does: a 3D box where no 2D collider is.
+  BoxCollider* b = Physics::RaycastZ({p.x, p.y});
+  return b && Within(b->gameObject(), target);
 }
 
 SceneObject* Control(std::string_view path) {
@@ -142,6 +146,18 @@ void Hand::Tap(Vec3 world, double hold) {
   double now = Now();
   Press(finger, px, now);
   Release(finger, px, now + hold);
+}
+
+void Hand::Drag(Vec3 from, Vec3 to, double seconds) {
+  int finger = touch_ ? 1 : 0;
+  double now = Now();
+  Press(finger, ScreenOf(from), now);
+  const int steps = 12;
+  for (int i = 1; i <= steps; ++i) {
+    float t = static_cast<float>(i) / steps;
+    Move(finger, ScreenOf(Vec3::Lerp(from, to, t)), now + seconds * t);
+  }
+  Release(finger, ScreenOf(to), now + seconds + 0.05);
 }
 
 bool Hand::isDown(int finger) const {
@@ -214,6 +230,8 @@ std::vector<Trip> Trips(bool playable) {
   const std::vector<Card> cards = {
       {"Count", {"Canvas/CountingCard"}, "counting_scene", nullptr},
       {"Compare", {"Canvas/CompareCard"}, "compare_basic", nullptr},
+      // The numbers-only corner of the compare card, there with the range 100 alone.
+      {"Compare numbers", {"Canvas/CompareCard/CompareNumbersCard"}, nullptr, "compare_scene"},
       {"Add", {"Canvas/AdditionCard"}, "addition_basic", "addition_scene"},
       {"Take away", {"Canvas/SubtractionCard"}, "subtraction_basic", "subtraction_scene"},
       {"Order", {"Canvas/OrderingCard"}, "sorting_scene", nullptr},
@@ -228,6 +246,7 @@ std::vector<Trip> Trips(bool playable) {
   for (int range : {20, 100}) {
     for (const Card& c : cards) {
       if (range == 100 && !c.scene100) continue;
+      if (range == 20 && !c.scene20) continue;
       std::string scene = range == 100 ? c.scene100 : c.scene20;
       // A card whose activity is not in this build yet leads nowhere.
       if (SceneManager::BuildIndexOf(scene) < 0) continue;
@@ -469,6 +488,125 @@ constexpr double kSceneLimit = 120;    // menu, reward and start-up scenes
 
 }  // namespace
 
+// A number shown by a text on the object or its children; nullopt while it shows
+// none ("?" or nothing yet).
+std::optional<int> ShownNumber(const SceneObject* o) {
+  const TextMesh* t = o ? o->GetComponentInChildren<TextMesh>() : nullptr;
+  if (!t || t->text.empty()) return std::nullopt;
+  int v = 0;
+  char extra = 0;
+  if (std::sscanf(t->text.c_str(), "%d%c", &v, &extra) != 1) return std::nullopt;
+  return v;
+}
+
+// Both comparing scenes: read the two numbers, drag the symbol that fits onto the slot.
+Autoplay::Look CompareLook() {
+  Autoplay::Look l;
+  l.wrongCountsWhenMade = true;
+  SceneObject* slot = FindObject("slot");
+  std::optional<int> a = ShownNumber(FindObject("leftNumber")), b = ShownNumber(FindObject("rightNumber"));
+  if (!slot || !a || !b) return l;
+  const std::string answer = *a < *b ? "<" : *a > *b ? ">" : "=";
+  for (const char* name : {"lesserThan", "equalTo", "greaterThan"}) {
+    SceneObject* s = FindObject(name);
+    if (!s) continue;
+    const TextMesh* t = s->GetComponentInChildren<TextMesh>(true);
+    const auto* drag = s->GetComponent<MaxMin_Draggable>();
+    if (!t || !drag) continue;
+    if (drag->snapped) return l;  // answered: the statement is being read
+    Vec3 p = s->position();
+    if (!InView(p, 0.7f) || !Reaches(s, p)) continue;
+    if (t->text == answer) {
+      l.right = p;
+      l.rightTo = slot->position();
+    } else if (!l.wrong) {
+      l.wrong = p;
+      l.wrongTo = slot->position();
+    }
+  }
+  l.open = l.right.has_value();
+  l.question = std::to_string(*a) + " ? " + std::to_string(*b);
+  return l;
+}
+
+// The ordering scene: each tile on its own place under the row, the first one not
+// there yet next; a wrong try is a tile on another tile's place.
+Autoplay::Look SortingLook() {
+  Autoplay::Look l;
+  l.wrongCountsWhenMade = true;
+  std::string numbers;
+  std::vector<std::pair<SceneObject*, SceneObject*>> open;
+  for (int i = 0; i < 4; ++i) {
+    const std::string name = "Tile" + std::to_string(i);
+    SceneObject* tile = FindObject("Options/" + name);
+    std::optional<int> n = ShownNumber(tile);
+    if (!tile || !n) return l;
+    numbers += std::to_string(*n) + " ";
+    // A place goes once its tile is on it.
+    SceneObject* place = FindObject(name + "_slot");
+    if (!place) continue;
+    Vec3 d = tile->position() - place->position();
+    if (std::abs(d.x) > 0.1f || std::abs(d.y) > 0.1f) open.emplace_back(tile, place);
+  }
+  l.question = numbers;
+  for (auto [tile, place] : open) {
+    Vec3 p = tile->position();
+    // Still on its way somewhere: wait for it to settle.
+    if (Tween::Count(tile) > 0 || !InView(p, 0.7f) || !Reaches(tile, p)) return l;
+  }
+  if (open.empty()) return l;
+  l.open = true;
+  l.right = open.front().first->position();
+  l.rightTo = open.front().second->position();
+  if (open.size() >= 2) {
+    l.wrong = open.front().first->position();
+    l.wrongTo = open[1].second->position();
+  }
+  return l;
+}
+
+// The quiz: work the "?" out of the sentence, drag the option that shows it there.
+Autoplay::Look QuizLook() {
+  Autoplay::Look l;
+  l.wrongCountsWhenMade = true;
+  SceneObject* number = FindObject("number");
+  SceneObject* multiplier = FindObject("multiplier");
+  SceneObject* result = FindObject("result");
+  if (!number || !multiplier || !result) return l;
+  auto text = [](SceneObject* o) {
+    const TextMesh* t = o->GetComponent<TextMesh>();
+    return t ? t->text : std::string();
+  };
+  std::optional<int> n = ShownNumber(number), m = ShownNumber(multiplier), r = ShownNumber(result);
+  SceneObject* gap = nullptr;
+  int answer = 0;
+  if (n && text(multiplier) == "?" && r && *n != 0) {
+    gap = multiplier;
+    answer = *r / *n;
+  } else if (n && m && text(result) == "?") {
+    gap = result;
+    answer = *n * *m;
+  }
+  if (!gap) return l;
+  l.question = text(number) + " X " + text(multiplier) + " = " + text(result);
+  for (int k = 0; k < 4; ++k) {
+    SceneObject* o = FindObject("option" + std::to_string(k));
+    std::optional<int> v = ShownNumber(o);
+    if (!o || !v) continue;
+    Vec3 p = o->position();
+    if (Tween::Count(o) > 0 || !InView(p, 0.7f) || !Reaches(o, p)) continue;
+    if (*v == answer) {
+      l.right = p;
+      l.rightTo = gap->position();
+    } else if (!l.wrong) {
+      l.wrong = p;
+      l.wrongTo = gap->position();
+    }
+  }
+  l.open = l.right.has_value();
+  return l;
+}
+
 const std::map<std::string, Autoplay::ActivityMove>& Autoplay::ActivityMoves() {
   static const std::map<std::string, ActivityMove> moves = {
       {"addition_basic", {ArithmeticLook}},
@@ -478,6 +616,10 @@ const std::map<std::string, Autoplay::ActivityMove>& Autoplay::ActivityMoves() {
       {"pattern_scene", {PatternLook}},
       {"counting_scene", {CountingLook}},
       {"multiplication_learn_scene", {LearnLook, 0}},
+      {"compare_basic", {CompareLook}},
+      {"compare_scene", {CompareLook}},
+      {"sorting_scene", {SortingLook}},
+      {"multiplication_quiz_scene", {QuizLook}},
   };
   return moves;
 }
@@ -692,16 +834,30 @@ void Autoplay::PlayActivity(const ActivityMove& move) {
   if (q_.wantWrong && !q_.wrongGiven && !q_.rightTapped && q_.wrongTries < 3 && now - q_.since < 20) {
     if (l.wrong) {
       q_.triedBefore = l.triedWrong;
-      hand_.Tap(*l.wrong);
+      if (l.wrongTo) {
+        hand_.Drag(*l.wrong, *l.wrongTo);
+      } else {
+        hand_.Tap(*l.wrong);
+      }
       ++q_.wrongTries;
-      q_.wrongCheckUntil = now + 1.0;
+      if (l.wrongCountsWhenMade) {
+        q_.wrongGiven = true;
+        ++wrongAnswers_;
+        nextTouch_ = now + 2.0;  // the piece goes home first
+      } else {
+        q_.wrongCheckUntil = now + 1.0;
+      }
     }
     return;
   }
   if (l.right) {
-    hand_.Tap(*l.right);
+    if (l.rightTo) {
+      hand_.Drag(*l.right, *l.rightTo);
+    } else {
+      hand_.Tap(*l.right);
+    }
     q_.rightTapped = true;
-    nextTouch_ = now + 0.5;  // then again if it did not take
+    nextTouch_ = now + (l.rightTo ? 1.0 : 0.5);  // then again if it did not take
   }
 }
 

@@ -58,6 +58,8 @@ class Hand {
   void Release(int finger, Vec2 px, double at);
   // A tap at a world point: press now, release hold seconds later (at least a frame).
   void Tap(Vec3 world, double hold = 0.05);
+  // Press at from, move there over seconds as a finger does, release at to.
+  void Drag(Vec3 from, Vec3 to, double seconds = 0.4);
   // Sends what is due; once a frame, before the frame runs.
   void Tick();
   bool busy() const { return !queue_.empty() || !down_.empty(); }
@@ -174,7 +176,11 @@ class Autoplay : public Robot {
     std::string question;       // what is asked (a new one starts the question's clock)
     std::optional<Vec3> right;  // where a touch would give the answer now
     std::optional<Vec3> wrong;  // where a touch would give a wrong answer now
+    // Pieces are dragged, not tapped: from right (wrong) to here.
+    std::optional<Vec3> rightTo, wrongTo;
     int triedWrong = 0;         // wrong answers the scene shows as given
+    // A wrong piece goes home and leaves nothing to see: the try counts once made.
+    bool wrongCountsWhenMade = false;
     bool done = false;          // nothing more to do here: home
   };
   using Move = std::function<Look()>;
@@ -239,7 +245,6 @@ class Autoplay : public Robot {
   int setAnswers_ = 0;
   double setSince_ = 0;
   bool playedAgain_ = false;  // this trip's set was played again
-  bool winTapped_ = false;
   std::map<std::string, int> setsPerScene_;
   long setsFinished_ = 0;
   int wrongAnswers_ = 0;

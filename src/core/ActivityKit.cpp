@@ -52,6 +52,12 @@ bool BeginQuestion(bool transitionClip) {
   return first;
 }
 
+Routine SayInstruction(const AudioClip* clip, std::function<bool()> stillWanted) {
+  co_await WaitWhile([] { return NarratorSpeaking(); });
+  if (stillWanted && !stillWanted()) co_return;
+  if (AudioObject* n = Narrator()) n->PlayQuestionClip(clip);
+}
+
 void EndQuestion(bool async) { StaticArrays::ApplyQuestionSetRule(async); }
 
 }  // namespace tt::activity

@@ -2,13 +2,16 @@
 // What every activity (and the reward scene) does alike, written once: the object a
 // press lands on, the narrator, label texts, and the beginning and end of a question
 // of a set.
+#include <functional>
 #include <string>
 
 #include "platform/Math.h"
 #include "platform/Object.h"
+#include "platform/Routine.h"
 
 namespace tt {
 class AudioObject;
+struct AudioClip;
 class Data;
 }  // namespace tt
 
@@ -33,6 +36,11 @@ std::string LabelText(SceneObject* o);
 // the set; where an activity plays the transition clip between questions, pass
 // transitionClip and it plays for every question but the first.
 bool BeginQuestion(bool transitionClip = false);
+// What to do, said once the narrator is silent (the transition clip, the last praise),
+// so it is always heard; not said if stillWanted is false by then (the child is
+// already at it). Start it on the activity's controller.
+Routine SayInstruction(const AudioClip* clip, std::function<bool()> stillWanted);
+
 // The question is over: the next question (this scene again) or, after the fifth,
 // the bar hidden and the reward scene; async for the activities that load in the
 // background.

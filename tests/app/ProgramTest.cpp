@@ -56,21 +56,16 @@ Outcome Program(const std::string& args) {
 }
 
 TEST(Program, AutoplayFinishesASetInEveryActivityScene) {
-  // Two sets a card, about half a minute each, for every card at both ranges.
-  Outcome r = Program("--headless --autoplay --seconds 1200 --seed 7");
+  // About half a minute a set, for every card at both ranges, twice round.
+  Outcome r = Program("--headless --autoplay --seconds 2400 --seed 7");
   EXPECT_EQ(r.status, 0) << r.output.substr(r.output.size() > 4000 ? r.output.size() - 4000 : 0);
   std::string line = r.Line("autoplay: ");
   ASSERT_FALSE(line.empty()) << r.output;
-  // Each activity brings its move; until it has one, the robot skips its card.
-  std::string waiting;
+  // Every activity brings its move when it lands.
   for (const std::string& scene : ActivityScenes()) {
-    if (!Autoplay::HasMove(scene)) {
-      waiting += " " + scene;
-      continue;
-    }
+    EXPECT_TRUE(Autoplay::HasMove(scene)) << "no autoplay move for " << scene;
     EXPECT_TRUE(Lists(line, scene)) << "no set finished in " << scene << ": " << line;
   }
-  if (!waiting.empty()) std::printf("no autoplay move yet for:%s\n", waiting.c_str());
 }
 
 TEST(Program, MonkeyVisitsEveryCardAndFindsNothing) {

@@ -36,8 +36,15 @@ TEST_F(Robots, AutoplayPlaysEveryCardAtBothRangesAndPlaysAgainOnce) {
   const auto trips = robot::Trips(true);
   ASSERT_FALSE(trips.empty());
   std::map<std::string, int> want;
-  for (const auto& t : trips) want[t.scene] += 2;  // the set, then play again
-  Autoplay a({0.3, 7, false, static_cast<long>(2 * trips.size()), false}, Finger());
+  long sets = 0;
+  for (const auto& t : trips) {
+    // A scene without sets (learning the tables) is visited and left.
+    auto move = Autoplay::ActivityMoves().find(t.scene);
+    if (move != Autoplay::ActivityMoves().end() && move->second.setLength == 0) continue;
+    want[t.scene] += 2;  // the set, then play again
+    sets += 2;
+  }
+  Autoplay a({0.3, 7, false, sets, false}, Finger());
   Engine::Get().Boot(0);  // a first launch: the privacy notice shows by itself
   Play(a, 120.0 * static_cast<double>(trips.size()));
 

@@ -66,6 +66,18 @@ TEST_F(Comparing, DrawsKeepToTheirBounds) {
 
 // Counters for numbers up to 9, in each side's own pattern; none when either
 // number is bigger, the numbers then big in the middle of their groups.
+// A number not shown yet ("?") says nothing when touched, and is no fault.
+TEST_F(Comparing, ANumberNotShownYetSaysNothing) {
+  Open("compare_scene", 100);
+  RunUntil([&] { return !narrator()->speaking(); }, 10);
+  SceneObject* n = Find("rightNumber");
+  ASSERT_NE(n, nullptr);
+  n->GetComponentInChildren<TextMesh>(true)->text = "?";
+  ClearAudio();
+  ASSERT_TRUE(TapObject("rightNumber"));
+  EXPECT_TRUE(ClipsPlayed().empty());
+}
+
 TEST_F(Comparing, CountersShowSmallNumbersOnly) {
   Open("compare_basic", 20);
   ASSERT_TRUE(LoadUntil("compare_basic", [&] { return Basic()->leftNo == 3 && Basic()->rightNo == 3; }));
@@ -128,6 +140,7 @@ TEST_F(Comparing, TheSlotJudgesWhatIsLetGoNearIt) {
   SceneObject* wrong = Symbol(">");
   SceneObject* right = Symbol("<");
   const Vec3 home = right->position();
+  ASSERT_TRUE(RunUntil([&] { return !narrator()->speaking(); }, 10)) << "the instruction never ended";
   ClearAudio();
   DragTo(wrong, slot->position() + Vec3{0.4f, 0, 0});
   ASSERT_EQ(ClipsPlayed().size(), 1u);

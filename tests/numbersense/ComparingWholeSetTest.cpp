@@ -30,7 +30,8 @@ TEST_P(ComparingWholeSet, FromTheCardToPlayAgain) {
     ASSERT_EQ(StaticArrays::gameNo, q);
     if (q == 1) {
       const std::string wrong = Answer() == "<" ? ">" : "<";
-      RunFor(1.0);  // the menu's transition clip is over
+      // The menu's transition clip and the instruction are over.
+      ASSERT_TRUE(RunUntil([&] { return !narrator()->speaking(); }, 10));
       ClearAudio();
       DragTo(Symbol(wrong), Find("slot")->position());
       EXPECT_EQ(ClipsPlayed().size(), 1u);

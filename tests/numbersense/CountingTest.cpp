@@ -169,6 +169,7 @@ TEST_F(Counting, AWrongOptionShakesAndStays) {
   Open("counting_scene", 20);
   SceneObject* wrong = WrongOption();
   RunFor(0.6);
+  ASSERT_TRUE(RunUntil([&] { return !narrator()->speaking(); }, 10)) << "the instruction never ended";
   const Vec3 rest = wrong->localScale;
   ClearAudio();
   TapWhenSettled(wrong);
@@ -225,9 +226,31 @@ TEST_F(Counting, TheRightOptionCompletesOnce) {
 
 TEST_F(Counting, TheInstructionButtonAsksTheQuestion) {
   Open("counting_scene", 20);
+  ASSERT_TRUE(RunUntil([&] { return !narrator()->speaking(); }, 10)) << "the instruction never ended";
   ClearAudio();
   ASSERT_TRUE(TapObject("Canvas/SpeakerButton"));
   EXPECT_EQ(ClipsPlayed(), std::vector<std::string>{"count_question"});
+}
+
+// What to do is said by itself, after the menu's transition clip; not once the child
+// has begun counting during the transition.
+TEST_F(Counting, TheInstructionIsSaidByItselfUnlessTheChildHasBegun) {
+  Open("counting_scene", 20);
+  ASSERT_TRUE(RunUntil([&] { return !ClipsPlayed().empty(); }, 3));
+  EXPECT_EQ(ClipsPlayed(), std::vector<std::string>{"count_question"});
+
+  // The narrator is still busy (the praise of the last answer, say) and the child
+  // counts meanwhile.
+  ASSERT_TRUE(RunUntil([&] { return !narrator()->speaking(); }, 10));
+  ASSERT_TRUE(SceneManager::LoadScene("counting_scene"));
+  Step();
+  narrator()->audio->PlayOneShot(Assets::GetClip("pattern_question"));
+  ClearAudio();
+  RunFor(0.6);
+  ASSERT_TRUE(narrator()->speaking());
+  ASSERT_TRUE(TapObject("object0"));
+  RunFor(6);
+  for (const std::string& c : ClipsPlayed()) EXPECT_NE(c, "count_question") << ::testing::PrintToString(ClipsPlayed());
 }
 
 }  // namespace

@@ -34,6 +34,8 @@ TEST_P(CountingWholeSet, FromTheCardToPlayAgain) {
       ASSERT_TRUE(RunUntil([&] { return StaticArrays::gameNo == q + 1; }, 8)) << "no next question";
       EXPECT_EQ(SceneManager::activeSceneName(), "counting_scene");
       std::vector<AudioLogEntry> heard = StartedSince(from);
+      // The instruction may have begun while the child looked; the answer cuts it.
+      std::erase_if(heard, [](const AudioLogEntry& e) { return e.clip == "count_question"; });
       ASSERT_GE(heard.size(), 2u);
       EXPECT_EQ(heard[0].clip, "number_" + std::to_string(c));
       EXPECT_EQ(heard[1].clip.rfind("appreciate_", 0), 0u);

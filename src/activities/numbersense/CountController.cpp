@@ -41,7 +41,13 @@ void CountController::Awake() {
   ++StaticArrays::gameNo;
 }
 
-void CountController::Start() { Initialize(); }
+void CountController::Start() {
+  Initialize();
+  // What to do is said at every question, unless the child has already begun.
+  if (AudioObject* n = activity::Narrator(); n && n->data) {
+    StartRoutine(activity::SayInstruction(n->data->countQuestion, [this] { return !answered_ && countAudioIndex == 0; }));
+  }
+}
 
 void CountController::Initialize() {
   const int range = StaticArrays::upperRange;

@@ -31,6 +31,10 @@ void MaxMinController::Awake() {
 void MaxMinController::Start() {
   activity::SetLabel(leftNumber.get(), std::to_string(leftNo));
   activity::SetLabel(rightNumber.get(), std::to_string(rightNo));
+  // What to do is said at every question, unless the child has already answered.
+  if (AudioObject* n = activity::Narrator(); n && n->data) {
+    StartRoutine(activity::SayInstruction(n->data->compareQuestion, [this] { return !restarted_; }));
+  }
 }
 
 void MaxMinController::Restart() {

@@ -80,6 +80,10 @@ void MaxMinController_Basic::Awake() {
 }
 
 void MaxMinController_Basic::Start() {
+  // What to do is said at every question, unless the child has already answered.
+  if (AudioObject* n = activity::Narrator(); n && n->data) {
+    StartRoutine(activity::SayInstruction(n->data->compareQuestion, [this] { return !restarted_; }));
+  }
   const auto& sprites = activity::Catalogue().objectSprites;
   const Sprite* kind = nullptr;
   if (!sprites.empty()) kind = sprites[Random::Range(0, static_cast<int>(sprites.size()))];

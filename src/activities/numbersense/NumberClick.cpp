@@ -12,6 +12,8 @@ namespace tt {
 
 void NumberClick::OnMouseDown() {
   const std::string text = activity::LabelText(gameObject());
+  // Not numbered yet: nothing to say.
+  if (text.empty() || text == "?") return;
   int number = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
   // Only a whole label that is a number the narrator has a clip for.
