@@ -65,15 +65,7 @@ Vec3 CounterBubbleAt(int i) { return {-4.5f + 3.0f * static_cast<float>(i), i % 
 
 // Camera, background, the home and speaker buttons.
 void Surroundings(const std::string& background) {
-  kit::MainCamera();
-  kit::Background(background);
-  MenuController* menu = kit::Navigation();
-  SceneObject* canvas = kit::UICanvas("Canvas", 10);
-  kit::HomeButton(canvas, menu);
-  Ref<MenuController> m(menu);
-  kit::ImageButton(canvas, "SpeakerButton", Pic("btn_speaker"), {5.8f, 4.2f, 0}, {1.3f, 1.3f}, [m] {
-    if (MenuController* mc = m.get()) mc->PlayAddOrSubtractQuestion();
-  });
+  kit::ActivitySurroundings(background, &MenuController::PlayAddOrSubtractQuestion);
 }
 
 // One addend's 14 slots. 0-4: one, a row of two, a triangle, a square and a die's

@@ -56,15 +56,8 @@ std::array<Ref<SceneObject>, 9> Counters(const std::string& name, SceneObject* g
 }  // namespace
 
 void BuildCompareBasicScene() {
-  SceneObject* cam = kit::MainCamera();
-  kit::Background("bg_garden");
-  MenuController* menu = kit::Navigation();
-  SceneObject* canvas = kit::UICanvas("Canvas", 10);
-  kit::HomeButton(canvas, menu);
-  Ref<MenuController> m(menu);
-  kit::ImageButton(canvas, "SpeakerButton", Pic("btn_speaker"), {5.8f, 4.2f, 0}, {1.3f, 1.3f}, [m] {
-    if (MenuController* mc = m.get()) mc->PlayCompareQuestion();
-  });
+  kit::Surroundings around = kit::ActivitySurroundings("bg_garden", &MenuController::PlayCompareQuestion);
+  SceneObject* cam = around.camera;
 
   auto* ctl = cam->AddComponent<MaxMinController_Basic>();
   SceneObject* left = NewObject("leftGroup");

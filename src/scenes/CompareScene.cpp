@@ -70,15 +70,8 @@ SceneObject* BigNumber(const std::string& name, Vec3 pos) {
 }  // namespace
 
 void BuildCompareScene() {
-  SceneObject* cam = kit::MainCamera();
-  kit::Background("bg_sky");
-  MenuController* menu = kit::Navigation();
-  SceneObject* canvas = kit::UICanvas("Canvas", 10);
-  kit::HomeButton(canvas, menu);
-  Ref<MenuController> m(menu);
-  kit::ImageButton(canvas, "SpeakerButton", Pic("btn_speaker"), {5.8f, 4.2f, 0}, {1.3f, 1.3f}, [m] {
-    if (MenuController* mc = m.get()) mc->PlayCompareQuestion();
-  });
+  kit::Surroundings around = kit::ActivitySurroundings("bg_sky", &MenuController::PlayCompareQuestion);
+  SceneObject* cam = around.camera;
 
   auto* ctl = cam->AddComponent<MaxMinController>();
   const float y = 0.8f;

@@ -43,15 +43,7 @@ SceneObject* Basket(int i, const Sprite* content, Vec3 local, SceneObject* paren
 }  // namespace
 
 void BuildCountingScene() {
-  kit::MainCamera();
-  kit::Background("bg_meadow");
-  MenuController* menu = kit::Navigation();
-  SceneObject* canvas = kit::UICanvas("Canvas", 10);
-  kit::HomeButton(canvas, menu);
-  Ref<MenuController> m(menu);
-  kit::ImageButton(canvas, "SpeakerButton", Pic("btn_speaker"), {5.8f, 4.2f, 0}, {1.3f, 1.3f}, [m] {
-    if (MenuController* mc = m.get()) mc->PlayCountingQuestion();
-  });
+  kit::ActivitySurroundings("bg_meadow", &MenuController::PlayCountingQuestion);
 
   auto* ctl = NewObject("CountController")->AddComponent<CountController>();
 

@@ -28,15 +28,9 @@ constexpr float kOptionScale = 1.25f;  // 1.5 units: what the child touches
 }  // namespace
 
 void BuildPatternScene() {
-  SceneObject* cam = kit::MainCamera();
-  kit::Background("bg_garden");
-  MenuController* menu = kit::Navigation();
-  SceneObject* canvas = kit::UICanvas("Canvas", 10);
-  kit::HomeButton(canvas, menu);
-  Ref<MenuController> m(menu);
-  kit::ImageButton(canvas, "SpeakerButton", Pic("btn_speaker"), {5.8f, 4.2f, 0}, {1.3f, 1.3f}, [m] {
-    if (MenuController* mc = m.get()) mc->PlayPatternQuestion();
-  });
+  kit::Surroundings around = kit::ActivitySurroundings("bg_garden", &MenuController::PlayPatternQuestion);
+  SceneObject* cam = around.camera;
+  SceneObject* canvas = around.canvas;
   kit::Label(canvas, "Instruction", "TOUCH THE PICTURE THAT FITS", {0, 3.2f, 0}, 0.62f, kit::kInk);
 
   cam->AddComponent<AudioSource>();

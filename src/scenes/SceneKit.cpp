@@ -68,6 +68,21 @@ SceneObject* Decoration(const std::string& name, const std::string& picture, Vec
   return deco;
 }
 
+Surroundings ActivitySurroundings(const std::string& background, void (MenuController::*instruction)()) {
+  SceneObject* cam = MainCamera();
+  Background(background);
+  MenuController* menu = Navigation();
+  SceneObject* canvas = UICanvas("Canvas", 10);
+  HomeButton(canvas, menu);
+  if (instruction) {
+    Ref<MenuController> m(menu);
+    ImageButton(canvas, "SpeakerButton", Pic("btn_speaker"), {5.8f, 4.2f, 0}, {1.3f, 1.3f}, [m, instruction] {
+      if (MenuController* mc = m.get()) (mc->*instruction)();
+    });
+  }
+  return {cam, menu, canvas};
+}
+
 SceneObject* SpriteObject(const std::string& name, const Sprite* sprite, Vec3 pos, int order, SceneObject* parent) {
   SceneObject* o = NewObject(name, parent);
   o->localPosition = pos;

@@ -51,6 +51,16 @@ MenuController* Navigation(SceneObject* parent = nullptr);
 // The home button in the top-left corner of the 4:3 area, bound to HomeButtonClicked.
 Button* HomeButton(SceneObject* canvas, MenuController* menu);
 
+// What every activity scene has around its play: the camera, the background, the
+// scene's MenuController, a canvas with the home button and, in the top-right
+// corner, the speaker button that replays the instruction (when one is given).
+struct Surroundings {
+  SceneObject* camera;
+  MenuController* menu;
+  SceneObject* canvas;
+};
+Surroundings ActivitySurroundings(const std::string& background, void (MenuController::*instruction)() = nullptr);
+
 inline constexpr Color kInk{0.22f, 0.2f, 0.32f, 1};
 inline constexpr Color kWhite{1, 1, 1, 1};
 

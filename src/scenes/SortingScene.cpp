@@ -44,15 +44,10 @@ std::array<Ref<SceneObject>, 4> PictureRow(const std::string& row, bool growing)
 }  // namespace
 
 void BuildSortingScene() {
-  SceneObject* cam = kit::MainCamera();
-  kit::Background("bg_meadow");
-  MenuController* menu = kit::Navigation();
-  SceneObject* canvas = kit::UICanvas("Canvas", 10);
-  kit::HomeButton(canvas, menu);
-  Ref<MenuController> m(menu);
-  kit::ImageButton(canvas, "SpeakerButton", Pic("btn_speaker"), {5.8f, 4.2f, 0}, {1.3f, 1.3f}, [m] {
-    if (MenuController* mc = m.get()) mc->PlaySortingQuestion();
-  });
+  kit::Surroundings around = kit::ActivitySurroundings("bg_meadow", &MenuController::PlaySortingQuestion);
+  SceneObject* cam = around.camera;
+  MenuController* menu = around.menu;
+  SceneObject* canvas = around.canvas;
   // The instruction button asks the controller on the camera which way this question goes.
   menu->sortingAscending = [] {
     Camera* c = Camera::main();
