@@ -252,27 +252,22 @@ void SdlPainter::ReleasePicture(Picture& p) {
   p.lastW = p.lastH = 0;
 }
 
-// A new scene: once it has run a while, what it did not draw is let go (and read
-// again if it is drawn after all).
+// Every couple of seconds, what the drawn frames of the last two did not show is
+// let go (and read again if it is drawn after all): a scene's pictures once no
+// scene uses them, a dialog's once it is closed.
 void SdlPainter::Housekeep() {
-  Engine& e = Engine::Get();
-  const void* scene = e.activeScene();
-  const std::string& name = SceneManager::activeSceneName();
-  if (scene != sceneSeen_ || name != sceneName_) {
-    sceneSeen_ = scene;
-    sceneName_ = name;
-    ++sceneGen_;
-    sceneStart_ = e.unscaledNow;
-    sweepPending_ = true;
-  }
-  if (e.unscaledNow < sceneStart_) sceneStart_ = e.unscaledNow;  // the clock was reset
-  if (!sweepPending_ || e.unscaledNow - sceneStart_ < kSweepSeconds) return;
-  sweepPending_ = false;
+  double now = Engine::Get().unscaledNow;
+  if (now < lastSweep_) lastSweep_ = now;  // the clock was reset
+  if (now_ > now) now_ = now;
+  if (now - lastSweep_ < kSweepSeconds) return;
+  lastSweep_ = now;
+  // What the last drawn frame showed stays: an unchanged screen is not drawn again.
+  auto gone = [&](double drawnAt) { return drawnAt < now_ && drawnAt < now - kSweepSeconds; };
   for (auto& p : pictures_) {
-    if (p->scene != sceneGen_) ReleasePicture(*p);
+    if (gone(p->drawnAt)) ReleasePicture(*p);
   }
   for (auto it = texts_.begin(); it != texts_.end();) {
-    if (it->scene == sceneGen_) {
+    if (!gone(it->drawnAt)) {
       ++it;
       continue;
     }
@@ -374,6 +369,7 @@ int SdlPainter::CoveringItem(const DrawList& list, const SdlView& v) {
 
 void SdlPainter::Draw(const DrawList& list, const SdlView& v, Color bg) {
   Housekeep();
+  now_ = Engine::Get().unscaledNow;
   SDL_RenderSetClipRect(r_, nullptr);
   clipOn_ = false;
   // A picture not yet loaded cannot say it is opaque: loaded first.
@@ -409,7 +405,7 @@ void SdlPainter::DrawSprite(const DrawItem& it, const SdlView& v) {
   float w = std::fabs(it.size.x) * v.ppu, h = std::fabs(it.size.y) * v.ppu;
   float fill = Clamp01(it.fillAmount);
   if (w * fill < 0.01f || h < 0.01f) return;
-  pic->scene = sceneGen_;
+  pic->drawnAt = now_;
   bool flipH = it.flipX != (it.size.x < 0), flipV = it.size.y < 0;
   Vec2 pivot = it.ui ? Vec2{0.5f, 0.5f} : it.sprite->pivot;
   float px = (flipH ? 1 - pivot.x : pivot.x) * w, py = (flipV ? pivot.y : 1 - pivot.y) * h;
@@ -420,13 +416,14 @@ void SdlPainter::DrawSprite(const DrawItem& it, const SdlView& v) {
   SDL_Texture* tex = nullptr;
   int flip = (flipH ? SDL_FLIP_HORIZONTAL : 0) | (flipV ? SDL_FLIP_VERTICAL : 0);
   bool turned = std::fmod(it.rotation, 360.f) != 0;
-  // One colour all over, drawn opaque (a tinted backdrop): a fill, with no copy at
-  // the drawn size and no per-pixel recolouring. The colour is worked out as SDL
+  // One colour all over (a tinted backdrop, a veil): a fill, with no copy at the
+  // drawn size and no per-pixel recolouring. The colour is worked out as SDL
   // modulates a picture's.
-  if (pic->uniform && !turned && pic->opaque && it.color.a >= 1) {
+  if (pic->uniform && !turned) {
     auto mod = [&](int shift, float m) { return static_cast<Uint8>(((pic->pixel >> shift) & 0xFF) * To8(m) / 255); };
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(r_, mod(16, it.color.r), mod(8, it.color.g), mod(0, it.color.b), 255);
+    Uint8 alpha = mod(24, it.color.a);
+    SDL_SetRenderDrawBlendMode(r_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r_, mod(16, it.color.r), mod(8, it.color.g), mod(0, it.color.b), alpha);
     if (software_) {
       SDL_Rect whole{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)),
                      static_cast<int>(std::lround(dst.w)), static_cast<int>(std::lround(dst.h))};
@@ -506,7 +503,7 @@ void SdlPainter::DrawSprite(const DrawItem& it, const SdlView& v) {
 void SdlPainter::DrawOverlay(const DrawItem& it, const SdlView& v) {
   Picture* pic = Find(it.sprite);
   if (!pic) return;
-  pic->scene = sceneGen_;
+  pic->drawnAt = now_;
   pic->keepOriginal = true;
   if (!LoadOriginal(*pic)) return;
   SDL_Texture* tex = pic->texture;
@@ -575,7 +572,7 @@ const SdlPainter::TextEntry* SdlPainter::TextFor(const TextBase& t, const std::s
   std::string full = colourKey(rgb);
   if (auto it = textIndex_.find(full); it != textIndex_.end()) {
     texts_.splice(texts_.begin(), texts_, it->second);
-    it->second->scene = sceneGen_;
+    it->second->drawnAt = now_;
     return &*it->second;
   }
   if (rgb != 0xFFFFFF) {
@@ -585,7 +582,7 @@ const SdlPainter::TextEntry* SdlPainter::TextFor(const TextBase& t, const std::s
       full = colourKey(rgb);
       if (auto it = textIndex_.find(full); it != textIndex_.end()) {
         texts_.splice(texts_.begin(), texts_, it->second);
-        it->second->scene = sceneGen_;
+        it->second->drawnAt = now_;
         return &*it->second;
       }
     }
@@ -611,7 +608,7 @@ const SdlPainter::TextEntry* SdlPainter::TextFor(const TextBase& t, const std::s
   TextEntry e;
   e.key = key;
   e.rgb = rgb;
-  e.scene = sceneGen_;
+  e.drawnAt = now_;
   e.w = s->w;
   e.h = s->h;
   e.ascent = static_cast<float>(TTF_FontAscent(f));

@@ -39,7 +39,7 @@ class SdlPainter {
   SdlPainter& operator=(const SdlPainter&) = delete;
 
   void Draw(const DrawList& list, const SdlView& view, Color background);
-  // Once a frame, drawn or not: lets go of what the running scene does not draw.
+  // Once a frame, drawn or not: lets go of what is no longer drawn.
   void Housekeep();
 
   // A sprite's picture, loaded on first use and hung on Sprite::backendData. One
@@ -54,13 +54,14 @@ class SdlPainter {
     bool broken = false;  // the file could not be read again
     bool uniform = false;  // every pixel this colour (ARGB): drawn as a filled rectangle
     uint32_t pixel = 0;  // drawn at its own size, turned, flipped or at changing sizes
-    uint64_t scene = 0;  // the scene that last drew it
+    double drawnAt = 0;  // game time of the last frame that drew it
     int lastW = 0, lastH = 0;  // the last drawn size (software renderer)
   };
   // nullptr when the file cannot be read (one log line, once).
   const Picture* PictureOf(const Sprite* s);
 
-  // Seconds of game time after a scene starts before what it has not drawn is let go.
+  // Pictures and texts the drawn frames of this many seconds of game time did not
+  // show are let go, looked at as often.
   static constexpr double kSweepSeconds = 2;
   // What is held: textures of pictures (originals and scaled copies) and their bytes.
   size_t heldPictureTextures() const;
@@ -79,7 +80,7 @@ class SdlPainter {
     int lines = 1;
     float ascent = 0, capHeight = 0, lineSkip = 0;  // raster pixels
     size_t bytes = 0;
-    uint64_t scene = 0;
+    double drawnAt = 0;
     uint32_t rgb = 0xFFFFFF;  // the colour it was rasterised in
   };
   struct FontKey {
@@ -118,12 +119,7 @@ class SdlPainter {
   size_t scaledBytes_ = 0;
   bool software_ = false;
   uint32_t opaqueFormat_ = 0;
-  // Pictures and texts the new scene has not drawn a while after it started are let go.
-  const void* sceneSeen_ = nullptr;
-  std::string sceneName_;
-  uint64_t sceneGen_ = 1;
-  double sceneStart_ = 0;
-  bool sweepPending_ = false;
+  double lastSweep_ = 0, now_ = 0;  // game time of the last sweep and the last drawn frame
   std::unordered_map<FontKey, TTF_Font*, FontKeyHash> fonts_;
   std::unordered_map<std::string, float> capRatio_;
   std::unordered_set<std::string> badFonts_;
