@@ -139,7 +139,12 @@ void Monkey::Tick() {
   const std::string& scene = SceneManager::activeSceneName();
   seconds_[scene_] += now - last_;
   last_ = now;
-  if (scene != scene_) {
+  // The same scene loaded again (the next question) is a load too: a tap on home
+  // at that moment goes with the old scene.
+  Scene* s = Engine::Get().activeScene();
+  SceneObject* mark = s && !s->roots.empty() ? s->roots.front().get() : nullptr;
+  if (scene != scene_ || !sceneMark_ || sceneMark_.get() != mark) {
+    sceneMark_ = mark;
     scene_ = scene;
     sceneSince_ = now;
     loadAwaited_.clear();

@@ -49,6 +49,7 @@ class Monkey : public Robot {
   long made_ = 0;
   double nextGesture_ = 0;
   std::string scene_;
+  Ref<SceneObject> sceneMark_;  // a root of the running scene: dies when it is left or loaded again
   double sceneSince_ = 0, stay_ = 0, last_ = 0;
   std::string loadAwaited_;
   double loadAskedAt_ = 0;
