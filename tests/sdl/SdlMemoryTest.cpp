@@ -1,0 +1,209 @@
+// What the desktop backend holds: each picture once, in the form it is drawn from,
+// let go once it is no longer drawn; texts in their own colour; sound in the
+// mixer's own format whatever the device.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/Audio.h"
+#include "platform/Backend.h"
+#include "platform/Camera.h"
+#include "platform/backend/sdl/SdlAudio.h"
+#include "platform/backend/sdl/SdlBackend.h"
+#include "platform/backend/sdl/SdlPainter.h"
+#include "support/EngineFixture.h"
+
+namespace tt::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+void SavePicture(const fs::path& file, int w, int h, bool stripes, Uint8 alpha) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 200, 0, alpha));
+  if (stripes) {
+    SDL_Rect left{0, 0, w / 2, h};
+    SDL_FillRect(s, &left, SDL_MapRGBA(s->format, 200, 0, 0, alpha));
+  }
+  IMG_SavePNG(s, file.c_str());
+  SDL_FreeSurface(s);
+}
+
+class SdlMemoryTest : public EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    dir = fs::temp_directory_path() / ("tt-sdl-memory-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    fs::path root = TT_ASSET_DIR;
+    std::ifstream in(root / "manifest.json");
+    nlohmann::json m = nlohmann::json::parse(in);
+    for (const char* group : {"sprites", "clips", "fonts"}) {
+      for (auto& [name, e] : m[group].items()) e["file"] = (root / e["file"].get<std::string>()).string();
+    }
+    // Red and green halves, opaque; one green all over; green half see-through.
+    SavePicture(dir / "halves.png", 32, 16, true, 255);
+    SavePicture(dir / "plain.png", 16, 16, false, 255);
+    SavePicture(dir / "glass.png", 32, 16, true, 128);
+    m["sprites"]["t_halves"] = {{"file", (dir / "halves.png").string()}, {"w", 32}, {"h", 16}, {"ppu", 16}};
+    m["sprites"]["t_plain"] = {{"file", (dir / "plain.png").string()}, {"w", 16}, {"h", 16}, {"ppu", 16}};
+    m["sprites"]["t_glass"] = {{"file", (dir / "glass.png").string()}, {"w", 32}, {"h", 16}, {"ppu", 16}};
+    std::ofstream(dir / "manifest.json") << m.dump();
+    std::string err;
+    ASSERT_TRUE(Assets::Load((dir / "manifest.json").string(), &err)) << err;
+    SceneManager::Register("room", [] {
+      SceneObject* cam = NewObject("Camera");
+      cam->AddComponent<Camera>()->orthographicSize = 5;
+      cam->localPosition = {0, 0, -10};
+      NewObject("UI")->AddComponent<Canvas>();
+    });
+    SdlOptions o;
+    o.width = 640;
+    o.height = 360;  // 36 pixels a world unit
+    o.software = true;
+    o.keepFrame = true;
+    o.vsync = false;
+    ASSERT_TRUE(window.Open(o, &err)) << err;
+    InstallBackend(&window);
+    ASSERT_TRUE(Engine::Get().Boot("room"));
+  }
+  void TearDown() override {
+    InstallBackend(nullptr);
+    Engine::Get().Reset();
+    window.Close();
+    EngineFixture::TearDown();
+    Assets::Clear();
+    SDL_Quit();
+    fs::remove_all(dir);
+  }
+  UIImage* Image(const char* sprite, Vec2 size, Vec2 at = {0, 0}) {
+    SceneObject* o = NewObject(sprite, FindObject("UI"));
+    o->localPosition = {at.x, at.y, 0};
+    auto* img = o->AddComponent<UIImage>();
+    img->sprite = Assets::GetSprite(sprite);
+    img->size = size;
+    return img;
+  }
+  const uint8_t* Pixel(int x, int y) const { return &window.lastFrame()[(static_cast<size_t>(y) * 640 + x) * 4]; }
+  const SdlPainter& painter() const { return *window.painter(); }
+
+  fs::path dir;
+  SdlBackend window;
+};
+
+TEST_F(SdlMemoryTest, APictureDrawnScaledIsHeldOnlyAtItsDrawnSize) {
+  // 4x2 world units: 144x72 pixels from a 32x16 picture.
+  UIImage* img = Image("t_halves", {4, 2});
+  Step();
+  // The painter hangs the picture on the sprite.
+  const auto* pic = static_cast<const SdlPainter::Picture*>(Assets::GetSprite("t_halves")->backendData);
+  ASSERT_NE(pic, nullptr);
+  EXPECT_TRUE(pic->opaque);
+  EXPECT_EQ(pic->texture, nullptr) << "the file's pixels are let go once the copy replaces them";
+  EXPECT_EQ(painter().heldPictureTextures(), 1u);
+  EXPECT_EQ(painter().heldPictureBytes(), 144u * 72u * 4u);
+  // The copy is in the screen's own format: copied without conversion.
+  EXPECT_EQ(painter().opaqueFormat(), SDL_GetWindowSurface(window.window())->format->format);
+  const uint8_t* left = Pixel(320 - 50, 180);
+  const uint8_t* right = Pixel(320 + 50, 180);
+  EXPECT_EQ(left[0], 200);
+  EXPECT_EQ(left[1], 0);
+  EXPECT_EQ(right[0], 0);
+  EXPECT_EQ(right[1], 200);
+
+  // Drawn at its own size the file is read again, and drawn from.
+  img->size = {32.f / 36, 16.f / 36};
+  Step();
+  EXPECT_NE(pic->texture, nullptr);
+  EXPECT_EQ(Pixel(320 - 8, 180)[0], 200);
+  EXPECT_EQ(Pixel(320 + 8, 180)[1], 200);
+}
+
+TEST_F(SdlMemoryTest, PicturesNoLongerDrawnAreLetGoAndReadAgainWhenDrawn) {
+  UIImage* halves = Image("t_halves", {4, 2}, {-4, 0});
+  Image("t_glass", {4, 2}, {4, 0});
+  Step();
+  EXPECT_EQ(painter().heldPictureTextures(), 2u);
+  halves->gameObject()->SetActive(false);
+  RunFor(SdlPainter::kSweepSeconds * 2 + 0.1);
+  EXPECT_EQ(painter().heldPictureTextures(), 1u) << "only the picture still on screen";
+  EXPECT_EQ(painter().heldPictureBytes(), 144u * 72u * 4u);
+  // A screen that does not change is not drawn again, but what it shows is kept.
+  RunFor(SdlPainter::kSweepSeconds * 2 + 0.1);
+  EXPECT_EQ(painter().heldPictureTextures(), 1u);
+  halves->gameObject()->SetActive(true);
+  Step();
+  EXPECT_EQ(painter().heldPictureTextures(), 2u);
+  EXPECT_EQ(Pixel(320 - 4 * 36 - 50, 180)[0], 200);
+}
+
+TEST_F(SdlMemoryTest, OneColourPicturesAreFillsWithNoScaledCopy) {
+  UIImage* veil = Image("t_plain", {40, 20});  // the whole screen and more
+  veil->color = {0.5f, 1, 1, 1};
+  Step();
+  EXPECT_LE(painter().heldPictureBytes(), 16u * 16u * 4u);
+  // Tinted as a picture is: (0, 200, 0) times (0.5, 1, 1).
+  EXPECT_EQ(Pixel(10, 10)[0], 0);
+  EXPECT_EQ(Pixel(10, 10)[1], 200);
+  veil->color = {1, 1, 1, 0.5f};
+  Step();
+  EXPECT_LE(painter().heldPictureBytes(), 16u * 16u * 4u);
+  EXPECT_NEAR(Pixel(10, 10)[1], 200, 2) << "green over green";
+}
+
+TEST_F(SdlMemoryTest, TextIsRasterisedInItsOwnColour) {
+  SceneObject* o = NewObject("Label", FindObject("UI"));
+  auto* label = o->AddComponent<UIText>();
+  label->text = "HHHH";
+  label->fontSize = 2;
+  label->color = {0, 0, 1, 1};
+  Step();
+  EXPECT_EQ(painter().textRasterisations(), 1u);
+  auto count = [&](int r, int g, int b) {
+    int n = 0;
+    for (int y = 0; y < 360; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        const uint8_t* p = Pixel(x, y);
+        n += p[0] == r && p[1] == g && p[2] == b;
+      }
+    }
+    return n;
+  };
+  EXPECT_GT(count(0, 0, 255), 200);
+  label->color = {1, 0, 0, 1};
+  Step();
+  EXPECT_EQ(painter().textRasterisations(), 2u) << "a colour of its own";
+  EXPECT_GT(count(255, 0, 0), 200);
+  EXPECT_EQ(count(0, 0, 255), 0);
+  // A colour that keeps changing: a handful of rasterisations, then it is recoloured.
+  for (int i = 0; i < 30; ++i) {
+    label->color = {i / 30.f, 0, 0, 1};
+    Step();
+  }
+  EXPECT_LE(painter().textRasterisations(), 8u);
+  EXPECT_GT(count(29 * 255 / 30 + 1, 0, 0) + count(29 * 255 / 30, 0, 0), 200);
+}
+
+TEST_F(SdlMemoryTest, SoundIsKeptInTheMixersFormatWhateverTheDevice) {
+  SdlAudio audio;
+  ASSERT_TRUE(audio.Open());
+  int hz = 0, channels = 0;
+  Uint16 format = 0;
+  ASSERT_EQ(Mix_QuerySpec(&hz, &format, &channels), 1);
+  EXPECT_EQ(hz, SdlAudio::kRate);
+  EXPECT_EQ(channels, SdlAudio::kSpeakers);
+  audio.DecodeAll();
+  double seconds = 0;
+  for (const auto& c : Assets::clips()) seconds += c->length;
+  // 2 bytes a sample, 22,050 samples a second, one channel.
+  EXPECT_NEAR(static_cast<double>(audio.decodedBytes()), seconds * SdlAudio::kRate * 2, seconds * SdlAudio::kRate * 0.1);
+  audio.Close();
+}
+
+}  // namespace
+}  // namespace tt::test
