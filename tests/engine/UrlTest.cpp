@@ -97,7 +97,16 @@ class OpenUrlTest : public testing::Test {
   std::vector<std::string> logs_;
 };
 
+// A page starts no programs (the web backend's posix_spawnp refuses): what needs a
+// running opener cannot be tested there.
+#ifdef __EMSCRIPTEN__
+#define TT_SKIP_WITHOUT_PROGRAMS() GTEST_SKIP() << "no programs to start in a browser"
+#else
+#define TT_SKIP_WITHOUT_PROGRAMS() (void)0
+#endif
+
 TEST_F(OpenUrlTest, UrlReachesOpenerAsOneExactArgument) {
+  TT_SKIP_WITHOUT_PROGRAMS();
   const std::string url =
       "https://example.org/store/apps/details?id=a;b $(touch PWNED) 'q' \"d\""
       " `touch PWNED` | & > x";
@@ -114,6 +123,7 @@ TEST_F(OpenUrlTest, UrlReachesOpenerAsOneExactArgument) {
 }
 
 TEST_F(OpenUrlTest, TheOpenerGetsNoDescriptorOfTheGameBeyondTheStandardThree) {
+  TT_SKIP_WITHOUT_PROGRAMS();
   // A file opened without close-on-exec, as a library may open a font, low and high.
   const fs::path held = dir_ / "font.ttf";
   std::ofstream(held) << "x";
@@ -137,6 +147,7 @@ TEST_F(OpenUrlTest, TheOpenerGetsNoDescriptorOfTheGameBeyondTheStandardThree) {
 }
 
 TEST_F(OpenUrlTest, PlainHttpAndUpperCaseSchemeAreAccepted) {
+  TT_SKIP_WITHOUT_PROGRAMS();
   for (const std::string url : {"http://example.org", "HTTPS://Example.org/x"}) {
     int pid = tt::OpenUrl(url, opener_);
     ASSERT_GT(pid, 0) << url;
@@ -181,6 +192,7 @@ TEST_F(OpenUrlTest, MissingOpenerReturnsMinusOneAndLogsOnce) {
 }
 
 TEST_F(OpenUrlTest, TooManyRunningOpenersAreRefused) {
+  TT_SKIP_WITHOUT_PROGRAMS();
   std::string slow = WriteScript("slow", "exec sleep 30\n");
   std::vector<int> pids;
   for (;;) {

@@ -93,3 +93,38 @@ add_custom_command(
   COMMENT "Putting the site together"
   VERBATIM)
 add_custom_target(site ALL DEPENDS ${TT_SITE_DIR}/index.html)
+
+# ---- the GoogleTest suites as wasm, run under node (tests/web/wasm-tests) ----
+option(TT_WEB_TESTS "Build the engine and game tests for node" OFF)
+if(TT_WEB_TESTS)
+  # GoogleTest from Debian's sources, compiled here: its own CMake adds -fexceptions,
+  # which must not meet the -fwasm-exceptions of everything else.
+  set(TT_GTEST_SRC /usr/src/googletest CACHE PATH "GoogleTest's sources (Debian googletest)")
+  if(NOT EXISTS ${TT_GTEST_SRC}/googletest/src/gtest-all.cc)
+    message(FATAL_ERROR "the wasm tests need Debian googletest's sources in ${TT_GTEST_SRC}")
+  endif()
+  add_library(tt_gtest STATIC
+    ${TT_GTEST_SRC}/googletest/src/gtest-all.cc
+    ${TT_GTEST_SRC}/googlemock/src/gmock-all.cc
+    ${TT_GTEST_SRC}/googletest/src/gtest_main.cc)
+  target_include_directories(tt_gtest SYSTEM PUBLIC
+    ${TT_GTEST_SRC}/googletest/include ${TT_GTEST_SRC}/googlemock/include)
+  target_include_directories(tt_gtest PRIVATE ${TT_GTEST_SRC}/googletest ${TT_GTEST_SRC}/googlemock)
+  # One thread, and no fork for death tests.
+  target_compile_definitions(tt_gtest PUBLIC GTEST_HAS_PTHREAD=0 GTEST_HAS_DEATH_TEST=0)
+  target_compile_options(tt_gtest PRIVATE -w)
+
+  # Under node with the host's files (NODERAWFS): temporary folders, the sources, the assets.
+  # Compiled at once: emscripten 3.1.6 would fetch() the .wasm, and node's fetch takes no paths.
+  set(TT_WEB_TEST_LINK -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node
+    -sWASM_ASYNC_COMPILATION=0 -sALLOW_MEMORY_GROWTH=1)
+
+  file(GLOB TT_WEB_ENGINE_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/engine/*.cpp)
+  # The engine's OpenUrl links the web backend's stand-in for posix_spawnp.
+  add_executable(tt_engine_tests ${TT_WEB_ENGINE_TEST_SOURCES} ${CMAKE_CURRENT_LIST_DIR}/NoSpawn.cpp)
+  target_include_directories(tt_engine_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(tt_engine_tests PRIVATE tt_platform tt_gtest)
+  target_compile_definitions(tt_engine_tests PRIVATE TT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  target_link_options(tt_engine_tests PRIVATE ${TT_WEB_TEST_LINK})
+  tt_warnings(tt_engine_tests)
+endif()
