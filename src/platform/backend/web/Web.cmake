@@ -127,4 +127,19 @@ if(TT_WEB_TESTS)
   target_compile_definitions(tt_engine_tests PRIVATE TT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   target_link_options(tt_engine_tests PRIVATE ${TT_WEB_TEST_LINK})
   tt_warnings(tt_engine_tests)
+
+  # The game's tests, but for those that run programs, the desktop's, packaging and the page's.
+  file(GLOB_RECURSE TT_WEB_GAME_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp)
+  list(FILTER TT_WEB_GAME_TEST_SOURCES EXCLUDE REGEX "/tests/(engine|sdl|app|packaging|web)/")
+  add_executable(tt_tests ${TT_WEB_GAME_TEST_SOURCES} ${CMAKE_CURRENT_LIST_DIR}/NoSpawn.cpp)
+  target_include_directories(tt_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(tt_tests PRIVATE tt_game tt_gtest)
+  target_compile_definitions(tt_tests PRIVATE TT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  # The game's /assets is the page's folder; here the pipeline's output on the host,
+  # given after (so in place of) that definition.
+  target_compile_options(tt_tests PRIVATE -UTT_ASSET_DIR "-DTT_ASSET_DIR=\"${TT_ASSET_DIR}\"")
+  target_link_options(tt_tests PRIVATE ${TT_WEB_TEST_LINK})
+  tt_warnings(tt_tests)
+  add_custom_target(tt_test_assets DEPENDS ${TT_ASSET_DIR}/manifest.json)
+  add_dependencies(tt_tests tt_test_assets)
 endif()
