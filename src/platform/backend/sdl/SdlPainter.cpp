@@ -1,5 +1,9 @@
 #include "platform/backend/sdl/SdlPainter.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -263,8 +267,11 @@ void SdlPainter::Housekeep() {
   lastSweep_ = now;
   // What the last drawn frame showed stays: an unchanged screen is not drawn again.
   auto gone = [&](double drawnAt) { return drawnAt < now_ && drawnAt < now - kSweepSeconds; };
+  bool released = false;
   for (auto& p : pictures_) {
-    if (gone(p->drawnAt)) ReleasePicture(*p);
+    if (!gone(p->drawnAt)) continue;
+    released = released || p->texture;
+    ReleasePicture(*p);
   }
   for (auto it = texts_.begin(); it != texts_.end();) {
     if (!gone(it->drawnAt)) {
@@ -277,6 +284,10 @@ void SdlPainter::Housekeep() {
     it = texts_.erase(it);
   }
   textColours_.clear();
+#ifdef __GLIBC__
+  // Pictures are large blocks the allocator would otherwise keep for itself.
+  if (released) malloc_trim(0);
+#endif
 }
 
 SDL_Texture* SdlPainter::FindScaled(const Picture& p, int srcW, int w, int h) {
