@@ -116,22 +116,25 @@ if(TT_WEB_TESTS)
 
   # Under node with the host's files (NODERAWFS): temporary folders, the sources, the assets.
   # Compiled at once: emscripten 3.1.6 would fetch() the .wasm, and node's fetch takes no paths.
+  # -O1: binaryen's passes at link cost more time than they save in the run.
   set(TT_WEB_TEST_LINK -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=node
-    -sWASM_ASYNC_COMPILATION=0 -sALLOW_MEMORY_GROWTH=1)
+    -sWASM_ASYNC_COMPILATION=0 -sALLOW_MEMORY_GROWTH=1 -O1)
 
   file(GLOB TT_WEB_ENGINE_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/engine/*.cpp)
   # The engine's OpenUrl links the web backend's stand-in for posix_spawnp.
-  add_executable(tt_engine_tests ${TT_WEB_ENGINE_TEST_SOURCES} ${CMAKE_CURRENT_LIST_DIR}/NoSpawn.cpp)
+  add_executable(tt_engine_tests EXCLUDE_FROM_ALL ${TT_WEB_ENGINE_TEST_SOURCES} ${CMAKE_CURRENT_LIST_DIR}/NoSpawn.cpp)
   target_include_directories(tt_engine_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(tt_engine_tests PRIVATE tt_platform tt_gtest)
   target_compile_definitions(tt_engine_tests PRIVATE TT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   target_link_options(tt_engine_tests PRIVATE ${TT_WEB_TEST_LINK})
   tt_warnings(tt_engine_tests)
+  # Most of a test's compile time is parsing GoogleTest and our headers again.
+  target_precompile_headers(tt_engine_tests PRIVATE <gtest/gtest.h> <support/GameHarness.h>)
 
   # The game's tests, but for those that run programs, the desktop's, packaging and the page's.
   file(GLOB_RECURSE TT_WEB_GAME_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp)
   list(FILTER TT_WEB_GAME_TEST_SOURCES EXCLUDE REGEX "/tests/(engine|sdl|app|packaging|web)/")
-  add_executable(tt_tests ${TT_WEB_GAME_TEST_SOURCES} ${CMAKE_CURRENT_LIST_DIR}/NoSpawn.cpp)
+  add_executable(tt_tests EXCLUDE_FROM_ALL ${TT_WEB_GAME_TEST_SOURCES} ${CMAKE_CURRENT_LIST_DIR}/NoSpawn.cpp)
   target_include_directories(tt_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(tt_tests PRIVATE tt_game tt_gtest)
   target_compile_definitions(tt_tests PRIVATE TT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
@@ -140,6 +143,7 @@ if(TT_WEB_TESTS)
   target_compile_options(tt_tests PRIVATE -UTT_ASSET_DIR "-DTT_ASSET_DIR=\"${TT_ASSET_DIR}\"")
   target_link_options(tt_tests PRIVATE ${TT_WEB_TEST_LINK})
   tt_warnings(tt_tests)
+  target_precompile_headers(tt_tests PRIVATE <gtest/gtest.h> <support/GameFixture.h>)
   add_custom_target(tt_test_assets DEPENDS ${TT_ASSET_DIR}/manifest.json)
   add_dependencies(tt_tests tt_test_assets)
 endif()
