@@ -28,9 +28,7 @@ class ArithmeticFixture : public GameFixture {
     StaticArrays::operation = op;
     StaticArrays::currentScene = scene;
     StaticArrays::gameNo = 0;
-    SceneManager::Register("__shell", [] { BuildPersistentShell(); });
-    Engine::Get().Boot("__shell");
-    Step();
+    BootShell();
     Load(scene, seed);
   }
   // Loads the scene again with both random streams seeded: the controllers'

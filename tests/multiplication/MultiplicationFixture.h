@@ -43,9 +43,7 @@ class MultiplicationFixture : public GameFixture {
     StaticArrays::multiplicationQuizNumber = table;
     StaticArrays::currentScene = "multiplication_quiz_scene";
     StaticArrays::gameNo = 0;
-    SceneManager::Register("__shell", [] { BuildPersistentShell(); });
-    Engine::Get().Boot("__shell");
-    Step();
+    BootShell();
     Load(seed);
   }
   // The scene again (the next question) with the shared source seeded for the

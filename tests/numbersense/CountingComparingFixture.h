@@ -26,9 +26,7 @@ class CountingComparingFixture : public GameFixture {
     StaticArrays::upperRange = range;
     StaticArrays::currentScene = scene;
     StaticArrays::gameNo = 0;
-    SceneManager::Register("__shell", [] { BuildPersistentShell(); });
-    Engine::Get().Boot("__shell");
-    Step();
+    BootShell();
     Load(scene, seed);
   }
   // Loads the scene as the first question of a set, its draws from seed.

@@ -33,9 +33,7 @@ class OrderingPatternFixture : public GameFixture {
     StaticArrays::upperRange = range;
     StaticArrays::currentScene = scene;
     StaticArrays::gameNo = 0;
-    SceneManager::Register("__shell", [] { BuildPersistentShell(); });
-    Engine::Get().Boot("__shell");
-    Step();
+    BootShell();
     Load(scene, seed);
   }
   void Load(const std::string& scene, uint64_t seed) {

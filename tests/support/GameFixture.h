@@ -45,12 +45,17 @@ class GameFixture : public GameHarness {
     Step();
   }
 
-  // Opens a scene directly, with the narrator and the progress bar a start-up
-  // would have made; the set is started as the menu would (gameNo 0).
-  void OpenScene(const std::string& name) {
+  // The narrator and the progress bar a start-up would have made, in a scene of
+  // their own, before a test opens a scene directly.
+  void BootShell() {
     SceneManager::Register("__shell", [] { BuildPersistentShell(); });
     Engine::Get().Boot("__shell");
     Step();
+  }
+
+  // Opens a scene directly after BootShell; the set is started as the menu would (gameNo 0).
+  void OpenScene(const std::string& name) {
+    BootShell();
     ASSERT_TRUE(SceneManager::LoadScene(name));
     Step();
   }
