@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/FrameView.h"
 #include "platform/Render.h"
 
 struct SDL_Renderer;
@@ -18,18 +19,8 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace tt {
 
-// The view: pixels per world unit and the world point at the screen centre.
-struct SdlView {
-  int width = 1, height = 1;  // drawable pixels
-  float ppu = 1;
-  Vec2 centre;
-};
-
-// The view of the running camera (orthographic size 5 and the origin without one).
-SdlView CurrentView(int drawableW, int drawableH);
-
-// A cheap hash of everything that changes the pixels of a frame.
-uint64_t HashFrame(const DrawList& list, const SdlView& view, Color background);
+using SdlView = FrameView;
+inline SdlView CurrentView(int drawableW, int drawableH) { return CurrentFrameView(drawableW, drawableH); }
 
 class SdlPainter {
  public:

@@ -10,22 +10,16 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/FrameView.h"
 #include "platform/Render.h"
 
 namespace tt {
 
-// The view: pixels per world unit and the world point at the screen centre.
-struct WebView {
-  int width = 1, height = 1;  // canvas pixels
-  float ppu = 1;
-  Vec2 centre;
-};
-
-// The view of the running camera (orthographic size 5 and the origin without one).
-WebView CurrentWebView(int canvasW, int canvasH);
-
-// A cheap hash of everything that changes the pixels of a frame.
-uint64_t HashWebFrame(const DrawList& list, const WebView& view, Color background);
+using WebView = FrameView;
+inline WebView CurrentWebView(int canvasW, int canvasH) { return CurrentFrameView(canvasW, canvasH); }
+inline uint64_t HashWebFrame(const DrawList& list, const WebView& view, Color background) {
+  return HashFrame(list, view, background);
+}
 
 class WebPainter {
  public:
