@@ -35,8 +35,8 @@ const SIZES = [[1024, 768, 2], [844, 390, 3], [390, 844, 3], [1920, 1080, 1]];
     await shot('menu');
     if (h > w) { await ctx.close(); continue; }  // upright: the turn-me picture is all there is
     let p = await probe();
-    const close = p.buttons.filter((b) => b.y > p.height * 0.5 && b.y < p.height * 0.8)
-      .sort((a, b) => Math.abs(a.x - p.width / 2) - Math.abs(b.x - p.width / 2))[0];
+    // The notice's own close button (a card lies behind it, under the dimmed screen).
+    const close = p.buttons.find((b) => /close/i.test(b.name) && b.y > p.height * 0.5);
     if (close) await tapAt(p, close);
     await page.waitForTimeout(800);
     for (const card of ['Count', 'Compare', 'Add', 'Take away', 'Order', 'Patterns', 'Times tables']) {
