@@ -89,4 +89,23 @@ int QuantizePx(float px) {
   return std::min(1024, static_cast<int>(std::lround(px / 4)) * 4);
 }
 
+const Font* FaceFor(const TextBase& t) {
+  const Font* font = nullptr;
+  if (t.bold && t.font.find("bold") == std::string::npos) font = Assets::GetFont(t.font + "_bold");
+  if (!font) font = Assets::GetFont(t.font);
+  if (!font) font = Assets::GetFont(t.bold ? "andika_bold" : "andika");
+  return font;
+}
+
+bool TextRasterFor(const DrawItem& it, const FrameView& v, TextRaster* r) {
+  // fontSize is the font's em in world units (a line is about 1.2 of it), which is
+  // what the scenes' layouts are made for.
+  r->emPx = it.text->fontSize * std::fabs(it.size.y) * v.ppu;
+  if (!(r->emPx >= 1)) return false;
+  r->px = QuantizePx(r->emPx);
+  r->k = r->emPx / static_cast<float>(r->px);
+  if (std::fabs(r->k - 1) <= 0.045f) r->k = 1;
+  return true;
+}
+
 }  // namespace tt

@@ -4,6 +4,7 @@
 // drawn again), and the pixel sizes text is rasterised at.
 #include <cstdint>
 
+#include "platform/Assets.h"
 #include "platform/Math.h"
 #include "platform/Render.h"
 
@@ -25,5 +26,19 @@ uint64_t HashFrame(const DrawList& list, const FrameView& view, Color background
 // Rasterised sizes step by 4 px above 48 px, so a size tween re-rasterises a
 // handful of times, not every frame; the texture is scaled the rest of the way.
 int QuantizePx(float px);
+
+// The face a text is drawn in: its bold face when asked, else the face named, else
+// Andika; nullptr when the assets have none.
+const Font* FaceFor(const TextBase& t);
+
+// How a text of a draw item is rasterised: emPx, its em in screen pixels; px, the
+// stepped size it is rasterised at; k, the scale from that to the drawn size (1
+// within a few percent: drawn pixel for pixel, crisp). False when too small to draw.
+struct TextRaster {
+  float emPx = 0;
+  int px = 0;
+  float k = 1;
+};
+bool TextRasterFor(const DrawItem& it, const FrameView& v, TextRaster* r);
 
 }  // namespace tt

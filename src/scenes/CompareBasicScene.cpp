@@ -5,7 +5,6 @@
 
 #include "activities/numbersense/MaxMinController_Basic.h"
 #include "activities/numbersense/MaxMin_Draggable.h"
-#include "activities/numbersense/NumberClick.h"
 #include "core/MenuController.h"
 #include "effects/ObjectEffects.h"
 #include "platform/Physics.h"
@@ -24,19 +23,7 @@ constexpr float kGroupX = 3.8f;
 // A number above its counters, at the scale 0.2 of a one-digit number; 0.3 at the
 // group's middle when no counters are shown (the controller's choice).
 SceneObject* Number(const std::string& name, SceneObject* group) {
-  SceneObject* o = NewObject(name, group);
-  o->localPosition = {0, 2.35f, 0};
-  o->localScale = {0.2f, 0.2f, 0.2f};
-  auto* t = o->AddComponent<TextMesh>();
-  t->text = "?";
-  t->fontSize = 5.0f;
-  t->color = kit::kInk;
-  t->bold = true;
-  t->sortingOrder = 4;
-  o->AddComponent<BoxCollider2D>()->size = {8.0f, 7.0f};
-  o->AddComponent<ObjectEffects>();
-  o->AddComponent<NumberClick>();
-  return o;
+  return CompareNumber(name, group, {0, 2.35f, 0}, 0.2f, {8.0f, 7.0f});
 }
 
 // 0 the middle, 1 and 2 beside it, 3 and 4 the top corners, 5 and 6 the bottom

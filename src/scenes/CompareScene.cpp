@@ -49,25 +49,21 @@ void BuildCompareSymbols(SceneObject** lesser, SceneObject** equal, SceneObject*
   *greater = made[2];
 }
 
-namespace {
-
-SceneObject* BigNumber(const std::string& name, Vec3 pos) {
-  SceneObject* o = NewObject(name);
+SceneObject* CompareNumber(const std::string& name, SceneObject* parent, Vec3 pos, float scale, Vec2 touchSize) {
+  SceneObject* o = NewObject(name, parent);
   o->localPosition = pos;
-  o->localScale = {0.4f, 0.4f, 0.4f};
+  o->localScale = {scale, scale, scale};
   auto* t = o->AddComponent<TextMesh>();
   t->text = "?";
   t->fontSize = 5.0f;
   t->color = kit::kInk;
   t->bold = true;
   t->sortingOrder = 4;
-  o->AddComponent<BoxCollider2D>()->size = {8.0f, 6.0f};
+  o->AddComponent<BoxCollider2D>()->size = touchSize;
   o->AddComponent<ObjectEffects>();
   o->AddComponent<NumberClick>();
   return o;
 }
-
-}  // namespace
 
 void BuildCompareScene() {
   kit::Surroundings around = kit::ActivitySurroundings("bg_sky", &MenuController::PlayCompareQuestion);
@@ -75,8 +71,8 @@ void BuildCompareScene() {
 
   auto* ctl = cam->AddComponent<MaxMinController>();
   const float y = 0.8f;
-  ctl->leftNumber = BigNumber("leftNumber", {-3.4f, y, 0});
-  ctl->rightNumber = BigNumber("rightNumber", {3.4f, y, 0});
+  ctl->leftNumber = CompareNumber("leftNumber", nullptr, {-3.4f, y, 0}, 0.4f, {8.0f, 6.0f});
+  ctl->rightNumber = CompareNumber("rightNumber", nullptr, {3.4f, y, 0}, 0.4f, {8.0f, 6.0f});
   SceneObject *lesser, *equal, *greater, *slot;
   BuildCompareSymbols(&lesser, &equal, &greater, &slot, y);
   ctl->lesserThanSymbol = lesser;

@@ -14,22 +14,13 @@ namespace {
 
 class ArithmeticFlow : public ArithmeticFixture {
  protected:
-  // Clips started from the log entry at index from on.
-  std::vector<std::string> ClipsFrom(size_t from) {
-    std::vector<std::string> out;
-    const auto& log = AudioLog::entries();
-    for (size_t i = from; i < log.size(); ++i) {
-      if (log[i].kind != AudioLogEntry::Kind::Stop) out.push_back(log[i].clip);
-    }
-    return out;
-  }
   static bool IsPraise(const std::string& clip) { return clip.rfind("appreciate_", 0) == 0; }
   // After a right answer: the answer, then one praise, and nothing else.
   void ExpectAnswerThenPraise(size_t from, int answer) {
     // Up to the next question, 2.7 s or 3 s after the answer.
     RunFor(2.6);
-    std::vector<std::string> after = ClipsFrom(from);
-    std::erase_if(after, [](const std::string& c) { return c.rfind("dialog_", 0) == 0; });
+    std::vector<std::string> after;
+    for (const AudioLogEntry& e : StartedSince(from)) after.push_back(e.clip);
     ASSERT_EQ(after.size(), 2u) << ::testing::PrintToString(after);
     EXPECT_EQ(after[0], "number_" + std::to_string(answer));
     EXPECT_TRUE(IsPraise(after[1])) << after[1];

@@ -27,14 +27,6 @@ class WholeSet : public ArithmeticFixture, public ::testing::WithParamInterface<
  protected:
   SliderFill* Fill() { return progressbar()->slider->GetComponent<SliderFill>(); }
   bool StarFull(int k) { return Fill()->stars[k]->GetComponent<UIImage>()->sprite == Fill()->fullStar; }
-  std::vector<AudioLogEntry> Started(size_t from) {
-    std::vector<AudioLogEntry> out;
-    const auto& log = AudioLog::entries();
-    for (size_t i = from; i < log.size(); ++i) {
-      if (log[i].kind != AudioLogEntry::Kind::Stop && log[i].clip.rfind("dialog_", 0) != 0) out.push_back(log[i]);
-    }
-    return out;
-  }
   static double Length(const std::string& clip) { return Assets::GetClip(clip)->length; }
 };
 
@@ -77,9 +69,9 @@ TEST_P(WholeSet, FromTheCardToPlayAgain) {
       }
     };
     auto* box = FindObject("question_board")->GetComponent<BoxCollider2D>();
-    auto spoken = [&] { return Started(from).size() >= 3; };
+    auto spoken = [&] { return StartedSince(from).size() >= 3; };
     ASSERT_TRUE(RunUntil([&] { watch(); return c.counters ? box->enabled() : spoken(); }, 15));
-    std::vector<AudioLogEntry> intro = Started(from);
+    std::vector<AudioLogEntry> intro = StartedSince(from);
     ASSERT_GE(intro.size(), 3u);
     EXPECT_EQ(intro[0].clip, "number_" + std::to_string(asked.first));
     EXPECT_EQ(intro[1].clip, c.symbolClip);
@@ -129,7 +121,7 @@ TEST_P(WholeSet, FromTheCardToPlayAgain) {
     }
     ASSERT_TRUE(RunUntil([&] { return StarFull(q - 1); }, 2)) << "no star";
     EXPECT_EQ(StaticArrays::gameNo, q) << "the star came after the next question";
-    std::vector<AudioLogEntry> after = Started(beforeAnswer);
+    std::vector<AudioLogEntry> after = StartedSince(beforeAnswer);
     ASSERT_GE(after.size(), 2u);
     EXPECT_EQ(after[0].clip, "number_" + std::to_string(answer));
     EXPECT_EQ(after[1].clip.rfind("appreciate_", 0), 0u) << after[1].clip;

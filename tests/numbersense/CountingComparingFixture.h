@@ -114,20 +114,6 @@ class CountingComparingFixture : public GameFixture {
     DragTo(Symbol(Answer()), slot->position());
   }
 
-  void PlayAgain() {
-    SceneObject* nav = FindObject("MenuController");
-    MenuController* mc = nav ? nav->GetComponent<MenuController>() : nullptr;
-    ASSERT_TRUE(mc);
-    mc->ContinueClicked();
-  }
-  std::vector<AudioLogEntry> StartedSince(size_t from) {
-    std::vector<AudioLogEntry> out;
-    const auto& log = AudioLog::entries();
-    for (size_t i = from; i < log.size(); ++i) {
-      if (log[i].kind != AudioLogEntry::Kind::Stop && log[i].clip.rfind("dialog_", 0) != 0) out.push_back(log[i]);
-    }
-    return out;
-  }
   static double Length(const std::string& clip) { return Assets::GetClip(clip)->length; }
 };
 

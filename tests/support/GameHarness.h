@@ -113,6 +113,15 @@ class GameHarness : public EngineFixture {
     return out;
   }
   void ClearAudio() { AudioLog::Clear(); }
+  // The clips started from audio-log entry from on, the transition clips left out.
+  std::vector<AudioLogEntry> StartedSince(size_t from) const {
+    std::vector<AudioLogEntry> out;
+    const auto& log = AudioLog::entries();
+    for (size_t i = from; i < log.size(); ++i) {
+      if (log[i].kind != AudioLogEntry::Kind::Stop && log[i].clip.rfind("dialog_", 0) != 0) out.push_back(log[i]);
+    }
+    return out;
+  }
 
   HeadlessBackend backend;
   bool touch = false;

@@ -63,7 +63,11 @@ void FloatingObj::KeepInFreeArea() {
   static uint64_t solvedFrame = UINT64_MAX;
   if (solvedFrame == Time::frameCount()) return;
   solvedFrame = Time::frameCount();
-  std::vector<FloatingObj*> live;
+  // Kept between frames: no allocation once they have grown to the scene's bubbles.
+  static std::vector<FloatingObj*> live;
+  static std::vector<Vec3> at;
+  live.clear();
+  at.clear();
   for (const Ref<FloatingObj>& ref : Spaced()) {
     FloatingObj* f = ref.get();
     // A bubble the activity moves (rising in, sinking away) goes where it is sent.
@@ -71,7 +75,6 @@ void FloatingObj::KeepInFreeArea() {
       live.push_back(f);
     }
   }
-  std::vector<Vec3> at;
   for (FloatingObj* f : live) at.push_back(f->gameObject()->position());
   auto clampInto = [&](size_t i) {
     const Rect& a = live[i]->freeArea;

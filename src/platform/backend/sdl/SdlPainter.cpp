@@ -574,23 +574,16 @@ const SdlPainter::TextEntry* SdlPainter::TextFor(const TextBase& t, const std::s
 
 void SdlPainter::DrawText(const DrawItem& it, const SdlView& v) {
   const TextBase& t = *it.text;
-  const Font* font = nullptr;
-  if (t.bold && t.font.find("bold") == std::string::npos) font = Assets::GetFont(t.font + "_bold");
-  if (!font) font = Assets::GetFont(t.font);
-  if (!font) font = Assets::GetFont(t.bold ? "andika_bold" : "andika");
+  const Font* font = FaceFor(t);
   if (!font) {
     if (badFonts_.insert("?" + t.font).second) LogError("no font '" + t.font + "' in the assets");
     return;
   }
   float scaleX = std::fabs(it.size.x), scaleY = std::fabs(it.size.y);
-  // fontSize is the font's em in world units (a line is about 1.2 of it), which is
-  // what the scenes' layouts are made for.
-  float emPx = t.fontSize * scaleY * v.ppu;
-  if (!(emPx >= 1)) return;
-  int q = QuantizePx(emPx);
-  float k = emPx / q;
-  // Within a few percent the texture is drawn pixel for pixel: crisp, and no one sees the difference.
-  if (std::fabs(k - 1) <= 0.045f) k = 1;
+  TextRaster raster;
+  if (!TextRasterFor(it, v, &raster)) return;
+  int q = raster.px;
+  float k = raster.k;
   int wrapPx = it.wrapWidth > 0 ? std::max(1, static_cast<int>(std::lround(it.wrapWidth * v.ppu / k))) : 0;
   uint32_t rgb = uint32_t(To8(it.color.r)) << 16 | uint32_t(To8(it.color.g)) << 8 | To8(it.color.b);
   const TextEntry* e = TextFor(t, font->file, q, wrapPx, rgb);

@@ -548,21 +548,17 @@ void WebPainter::DrawOverlay(const DrawItem& it, const WebView& v) {
 
 void WebPainter::DrawText(const DrawItem& it, const WebView& v) {
   const TextBase& t = *it.text;
-  const Font* font = nullptr;
-  if (t.bold && t.font.find("bold") == std::string::npos) font = Assets::GetFont(t.font + "_bold");
-  if (!font) font = Assets::GetFont(t.font);
-  if (!font) font = Assets::GetFont(t.bold ? "andika_bold" : "andika");
+  const Font* font = FaceFor(t);
   if (!font) {
     if (badFonts_.insert("?" + t.font).second) LogError("no font '" + t.font + "' in the assets");
     return;
   }
   float scaleX = std::fabs(it.size.x), scaleY = std::fabs(it.size.y);
-  // fontSize is the font's em in world units, as on the desktop.
-  float emPx = t.fontSize * scaleY * v.ppu;
-  if (!(emPx >= 1)) return;
-  int q = QuantizePx(emPx);
-  float k = emPx / q;
-  if (std::fabs(k - 1) <= 0.045f) k = 1;
+  TextRaster raster;
+  if (!TextRasterFor(it, v, &raster)) return;
+  const float emPx = raster.emPx;
+  int q = raster.px;
+  float k = raster.k;
   const TextEntry* e = nullptr;
   // Text larger than a texture is rasterised smaller and scaled up.
   for (int tries = 0; tries < 4 && !e; ++tries) {
