@@ -161,12 +161,6 @@ class ArithmeticFixture : public GameFixture {
     return false;
   }
 
-  void PlayAgain() {
-    SceneObject* nav = FindObject("MenuController");
-    MenuController* mc = nav ? nav->GetComponent<MenuController>() : nullptr;
-    if (!mc) mc = NewObject("PlayAgainProbe")->AddComponent<MenuController>();
-    mc->ContinueClicked();
-  }
 };
 
 }  // namespace tt::test

@@ -125,12 +125,6 @@ class OrderingPatternFixture : public GameFixture {
     return nullptr;
   }
 
-  void PlayAgain() {
-    SceneObject* nav = FindObject("MenuController");
-    MenuController* mc = nav ? nav->GetComponent<MenuController>() : nullptr;
-    if (!mc) mc = NewObject("PlayAgainProbe")->AddComponent<MenuController>();
-    mc->ContinueClicked();
-  }
 };
 
 }  // namespace tt::test

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/Game.h"
+#include "core/MenuController.h"
 #include "core/ProgressbarScript.h"
 #include "core/StaticArrays.h"
 #include "narration/AudioObject.h"
@@ -58,6 +59,14 @@ class GameFixture : public GameHarness {
     BootShell();
     ASSERT_TRUE(SceneManager::LoadScene(name));
     Step();
+  }
+
+  // Play again as the reward scene's button does, through the scene's MenuController.
+  void PlayAgain() {
+    SceneObject* nav = FindObject("MenuController");
+    MenuController* mc = nav ? nav->GetComponent<MenuController>() : nullptr;
+    if (!mc) mc = NewObject("PlayAgainProbe")->AddComponent<MenuController>();
+    mc->ContinueClicked();
   }
 
   AudioObject* narrator() { return AudioObject::Instance(); }
