@@ -224,7 +224,8 @@ bool Clear(tt::SceneObject* t) {
   if (auto* r = t->GetComponent<tt::SpriteRenderer>(); r && r->sortingOrder >= 98) return true;
   if (tt::SceneObject* b = tt::FindObject("question_board")) {
     tt::Vec3 d = t->position() - b->position();
-    if (std::abs(d.x) < 3.0f * b->localScale.x + 0.8f && std::abs(d.y) < 0.8f * b->localScale.y + 0.8f) return false;
+    if (std::abs(d.x) < 3.0f * b->localScale.x + 0.8f && std::abs(d.y) < 0.8f * b->localScale.y + 0.8f)
+      return false;
   }
   for (tt::SceneObject* other : Bubbles()) {
     if (other != t && tt::Vec3::Distance(other->position(), t->position()) < 1.6f) return false;
@@ -264,7 +265,8 @@ void Activity(Gallery& g, const std::string& scene) {
   g.Shot(scene + "_question", scene + ": " + sum);
 
   tt::Ref<tt::SceneObject> right;
-  if (!g.RunUntil([&] { return (right = tt::Ref<tt::SceneObject>(RightBubble())) && Clear(right.get()); }, 20)) {
+  if (!g.RunUntil([&] { return (right = tt::Ref<tt::SceneObject>(RightBubble())) && Clear(right.get()); },
+                  20)) {
     g.Problem("no clear bubble with the right answer");
     return;
   }
@@ -381,7 +383,8 @@ std::vector<uint8_t> Shrink(const Picture& p, int tw, int th) {
   return out;
 }
 
-bool WriteSheet(const std::vector<Picture>& shots, const std::string& title, const fs::path& path, std::string* err) {
+bool WriteSheet(const std::vector<Picture>& shots, const std::string& title, const fs::path& path,
+                std::string* err) {
   if (shots.empty()) {
     *err = "no shots for the contact sheet";
     return false;
@@ -413,7 +416,8 @@ bool WriteSheet(const std::vector<Picture>& shots, const std::string& title, con
     int x = pad + static_cast<int>(i % cols) * (tw + pad);
     int y = headH + static_cast<int>(i / cols) * (th + labelH + pad);
     std::vector<uint8_t> px = Shrink(shots[i], tw, th);
-    SDL_Surface* thumb = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), tw, th, 32, tw * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* thumb =
+        SDL_CreateRGBSurfaceWithFormatFrom(px.data(), tw, th, 32, tw * 4, SDL_PIXELFORMAT_RGBA32);
     SDL_Rect frame{x - 1, y - 1, tw + 2, th + 2}, dst{x, y, 0, 0};
     SDL_FillRect(sheet, &frame, SDL_MapRGBA(sheet->format, 120, 120, 130, 255));
     if (thumb) {
@@ -501,7 +505,8 @@ int Render(int w, int h, const fs::path& out) {
   tt::SetLogSink(nullptr);
 
   for (const std::string& e : errors) g.problems.push_back("the game logged: " + e);
-  for (const std::string& p : g.problems) std::fprintf(stderr, "tt_gallery %s: %s\n", size.c_str(), p.c_str());
+  for (const std::string& p : g.problems)
+    std::fprintf(stderr, "tt_gallery %s: %s\n", size.c_str(), p.c_str());
   if (!sheetOk) return Fail(err);
   std::printf("%s: %zu shots in %s, sheet %s\n", size.c_str(), g.shots.size(), dir.string().c_str(),
               sheet.string().c_str());
@@ -557,7 +562,8 @@ int Compare(const fs::path& a, const fs::path& b) {
     std::vector<uint8_t> x, y;
     int wa, ha, wb, hb;
     if (!ReadRgba(pa, x, wa, ha)) return Fail("cannot read " + pa.string() + ": " + IMG_GetError());
-    if (!ReadRgba(it->second, y, wb, hb)) return Fail("cannot read " + it->second.string() + ": " + IMG_GetError());
+    if (!ReadRgba(it->second, y, wb, hb))
+      return Fail("cannot read " + it->second.string() + ": " + IMG_GetError());
     if (wa != wb || ha != hb) {
       std::printf("%s: sizes differ, %dx%d and %dx%d\n", rel.c_str(), wa, ha, wb, hb);
       ++differing;
@@ -582,8 +588,7 @@ int Compare(const fs::path& a, const fs::path& b) {
   return differing == 0 ? 0 : 1;
 }
 
-constexpr const char* kUsage =
-    "usage: tt_gallery --size WxH OUTDIR | tt_gallery --compare DIR_A DIR_B\n";
+constexpr const char* kUsage = "usage: tt_gallery --size WxH OUTDIR | tt_gallery --compare DIR_A DIR_B\n";
 
 }  // namespace
 

@@ -236,7 +236,10 @@ std::vector<Trip> Trips(bool playable) {
       {"Take away", {"Canvas/SubtractionCard"}, "subtraction_basic", "subtraction_scene"},
       {"Order", {"Canvas/OrderingCard"}, "sorting_scene", nullptr},
       {"Patterns", {"Canvas/PatternsCard"}, "pattern_scene", nullptr},
-      {"Times tables: learn", {"Canvas/MultiplicationCard", mode + "LearnCard"}, "multiplication_learn_scene", nullptr},
+      {"Times tables: learn",
+       {"Canvas/MultiplicationCard", mode + "LearnCard"},
+       "multiplication_learn_scene",
+       nullptr},
       {"Times tables: quiz",
        {"Canvas/MultiplicationCard", mode + "QuizCard", "Canvas/MultiplicationQuizNoScreen/Panel/Table0"},
        "multiplication_quiz_scene",
@@ -261,7 +264,8 @@ SceneObject* Navigator::Home() { return Control("Canvas/HomeButton"); }
 
 bool Navigator::CloseDialogs(bool keepSettings) {
   // What a child may have opened, or what opens by itself (the privacy notice).
-  static const char* const kAlways[] = {"Canvas/PrivacyDialog/Panel/CloseButton", "Canvas/QuitDialog/Panel/NoButton",
+  static const char* const kAlways[] = {"Canvas/PrivacyDialog/Panel/CloseButton",
+                                        "Canvas/QuitDialog/Panel/NoButton",
                                         "Canvas/GrownUpGate/Panel/CloseButton"};
   static const char* const kBetweenTrips[] = {"Canvas/SettingsDialog/Panel/CloseButton",
                                               "Canvas/MultiplicationQuizNoScreen/Panel/BackButton",
@@ -334,10 +338,13 @@ bool Navigator::Step() {
 // ---- the robots --------------------------------------------------------------
 
 void Robot::NoteErrorLine(std::string_view line) {
-  Fail(std::string(name()) + ": error line in '" + SceneManager::activeSceneName() + "': " + std::string(line));
+  Fail(std::string(name()) + ": error line in '" + SceneManager::activeSceneName() +
+       "': " + std::string(line));
 }
 
-void Robot::NoteQuit() { Fail(std::string(name()) + ": the game quit in '" + SceneManager::activeSceneName() + "'"); }
+void Robot::NoteQuit() {
+  Fail(std::string(name()) + ": the game quit in '" + SceneManager::activeSceneName() + "'");
+}
 
 namespace {
 
@@ -700,7 +707,8 @@ void Autoplay::Tick() {
     if (now - sceneSince_ > 1) Fail("autoplay: no move for scene '" + scene_ + "'");
   } else {
     if (loadAwaited_.empty() && now - sceneSince_ > kSceneLimit) {
-      Fail("autoplay: stall: '" + scene_ + "' went on for " + std::to_string(static_cast<int>(kSceneLimit)) + " s");
+      Fail("autoplay: stall: '" + scene_ + "' went on for " + std::to_string(static_cast<int>(kSceneLimit)) +
+           " s");
     }
     if (scene_ == "menu") PlayMenu();
     if (scene_ == "winscene") PlayReward();
@@ -863,7 +871,8 @@ void Autoplay::PlayActivity(const ActivityMove& move) {
 
 std::string Autoplay::Summary() const {
   std::string per;
-  for (const auto& [scene, n] : setsPerScene_) per += (per.empty() ? "" : ", ") + scene + " " + std::to_string(n);
+  for (const auto& [scene, n] : setsPerScene_)
+    per += (per.empty() ? "" : ", ") + scene + " " + std::to_string(n);
   char tail[200];
   std::snprintf(tail, sizeof tail, "), %d wrong answers of %d questions, longest unanswerable %.1f s%s%s%s",
                 wrongAnswers_, answered_, longestWait_, longestWaitScene_.empty() ? "" : " (",

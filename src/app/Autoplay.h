@@ -163,9 +163,9 @@ class Robot {
 struct AutoplayOptions {
   double wrong = 0.3;  // chance that a question's first try is wrong
   uint64_t seed = 1;
-  bool touch = false;  // fingers instead of the mouse
-  long sets = 0;       // finish after this many sets (0: until the time is up)
-  bool census = false; // print memory and what is alive after 10 sets and at the end
+  bool touch = false;   // fingers instead of the mouse
+  long sets = 0;        // finish after this many sets (0: until the time is up)
+  bool census = false;  // print memory and what is alive after 10 sets and at the end
 };
 
 class Autoplay : public Robot {
@@ -178,10 +178,10 @@ class Autoplay : public Robot {
     std::optional<Vec3> wrong;  // where a touch would give a wrong answer now
     // Pieces are dragged, not tapped: from right (wrong) to here.
     std::optional<Vec3> rightTo, wrongTo;
-    int triedWrong = 0;         // wrong answers the scene shows as given
+    int triedWrong = 0;  // wrong answers the scene shows as given
     // A wrong piece goes home and leaves nothing to see: the try counts once made.
     bool wrongCountsWhenMade = false;
-    bool done = false;          // nothing more to do here: home
+    bool done = false;  // nothing more to do here: home
   };
   using Move = std::function<Look()>;
   struct ActivityMove {
@@ -222,8 +222,8 @@ class Autoplay : public Robot {
   std::string scene_;
   Ref<SceneObject> sceneMark_;  // a root of the running scene: dies when it is left
   double sceneSince_ = 0;
-  double idleSince_ = 0;      // last time a question was open
-  std::string tripScene_;     // the scene the card just tapped should open
+  double idleSince_ = 0;   // last time a question was open
+  std::string tripScene_;  // the scene the card just tapped should open
   // A tap that should load a scene: what it was and when.
   std::string loadAwaited_;
   double loadAskedAt_ = 0;

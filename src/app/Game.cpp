@@ -25,8 +25,8 @@ struct GameScene {
   const char* name;
   void (*build)();
   Opens opens;
-  const char* operation;          // the arithmetic scenes' operation, else nullptr
-  float (*prepare)() = nullptr;   // work done during the scene's asynchronous load
+  const char* operation;         // the arithmetic scenes' operation, else nullptr
+  float (*prepare)() = nullptr;  // work done during the scene's asynchronous load
 };
 constexpr GameScene kScenes[] = {
     {"startup", BuildStartupScene, Opens::Itself, nullptr},

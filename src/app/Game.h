@@ -1,8 +1,7 @@
 #pragma once
 // Registers every scene of the game in build order, and opens one directly.
-#include <string_view>
-
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tt {

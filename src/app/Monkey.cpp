@@ -27,7 +27,8 @@ bool On(const char* path, Vec2 world) {
 void Targets(SceneObject* o, bool inCanvas, std::vector<SceneObject*>& out) {
   if (o->isDestroyed() || !o->activeInHierarchy()) return;
   if (o->GetComponent<Canvas>()) inCanvas = true;
-  if (inCanvas ? (o->GetComponent<Button>() || o->GetComponent<Toggle>()) : o->GetComponent<Collider2D>() != nullptr) {
+  if (inCanvas ? (o->GetComponent<Button>() || o->GetComponent<Toggle>())
+               : o->GetComponent<Collider2D>() != nullptr) {
     out.push_back(o);
   }
   for (size_t i = 0; i < o->childCount(); ++i) Targets(o->child(i), inCanvas, out);
@@ -44,7 +45,8 @@ Monkey::Monkey(MonkeyOptions options, Inject inject)
 bool Monkey::Allowed(Vec2 px) {
   Vec3 w = robot::WorldOf(px);
   // Never "yes, stop playing", never the grown-ups' two-second hold.
-  return !On("Canvas/QuitDialog/Panel/YesButton", {w.x, w.y}) && !On("Canvas/GrownUpGate/Panel/HoldButton", {w.x, w.y});
+  return !On("Canvas/QuitDialog/Panel/YesButton", {w.x, w.y}) &&
+         !On("Canvas/GrownUpGate/Panel/HoldButton", {w.x, w.y});
 }
 
 Vec2 Monkey::RandomPoint() {
@@ -70,7 +72,8 @@ Vec2 Monkey::RandomPoint() {
       if (px.x >= 0 && px.y >= 0 && px.x < Screen::width() && px.y < Screen::height()) return px;
     }
   }
-  return {u(rng_) * static_cast<float>(Screen::width() - 1), u(rng_) * static_cast<float>(Screen::height() - 1)};
+  return {u(rng_) * static_cast<float>(Screen::width() - 1),
+          u(rng_) * static_cast<float>(Screen::height() - 1)};
 }
 
 double Monkey::Plan(int finger, double start) {
@@ -116,8 +119,8 @@ void Monkey::Gesture(double now) {
 void Monkey::MoveOn(double now) {
   if (!loadAwaited_.empty() || hand_.busy()) return;
   if (now - sceneSince_ - stay_ > kLeaveLimit) {
-    Fail("monkey: stall: could not leave '" + scene_ + "' within " + std::to_string(static_cast<int>(kLeaveLimit)) +
-         " s");
+    Fail("monkey: stall: could not leave '" + scene_ + "' within " +
+         std::to_string(static_cast<int>(kLeaveLimit)) + " s");
     return;
   }
   if (scene_ == "menu") {
@@ -153,7 +156,8 @@ void Monkey::Tick() {
     helping_ = std::uniform_int_distribution<int>(0, 1)(rng_) == 1;
     nav_.ForgetRange();
   }
-  if (Application::openedUrls().size() != urls_) Fail("monkey: passed the grown-ups' gate in '" + scene_ + "'");
+  if (Application::openedUrls().size() != urls_)
+    Fail("monkey: passed the grown-ups' gate in '" + scene_ + "'");
   if (!loadAwaited_.empty() && now - loadAskedAt_ > kLoadLimit) {
     Fail("monkey: stall: " + loadAwaited_ + " in '" + scene_ + "' loaded no scene within 10 s");
   }

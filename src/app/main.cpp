@@ -119,8 +119,9 @@ std::string Parse(int argc, char** argv, Options& o) {
     } else if (a == "--window") {
       if (!value(v)) return "--window needs a size like 1280x720";
       size_t x = v.find('x');
-      if (x == std::string::npos || !ParseInt(v.substr(0, x), o.width) || !ParseInt(v.substr(x + 1), o.height) ||
-          o.width < 320 || o.height < 240 || o.width > 16384 || o.height > 16384) {
+      if (x == std::string::npos || !ParseInt(v.substr(0, x), o.width) ||
+          !ParseInt(v.substr(x + 1), o.height) || o.width < 320 || o.height < 240 || o.width > 16384 ||
+          o.height > 16384) {
         return "--window needs a size from 320x240 up, like 1280x720, not '" + v + "'";
       }
     } else if (a == "--scene") {
@@ -153,7 +154,8 @@ std::string Parse(int argc, char** argv, Options& o) {
     } else if (a == "--sets") {
       if (!value(v) || !ParseInt(v, o.sets) || o.sets <= 0) return "--sets needs a count above 0";
     } else if (a == "--monkey") {
-      if (!value(v) || !ParseInt(v, o.monkey) || o.monkey <= 0) return "--monkey needs a count of touches above 0";
+      if (!value(v) || !ParseInt(v, o.monkey) || o.monkey <= 0)
+        return "--monkey needs a count of touches above 0";
     } else if (a == "--screenshot-every") {
       char* end = nullptr;
       if (!value(v)) return "--screenshot-every needs a number of seconds";
@@ -162,7 +164,8 @@ std::string Parse(int argc, char** argv, Options& o) {
         return "--screenshot-every needs a number above 0, not '" + v + "'";
       }
     } else if (a == "--bench-frames") {
-      if (!value(v) || !ParseInt(v, o.benchFrames) || o.benchFrames <= 0) return "--bench-frames needs a count above 0";
+      if (!value(v) || !ParseInt(v, o.benchFrames) || o.benchFrames <= 0)
+        return "--bench-frames needs a count above 0";
     } else {
       return "unknown option '" + a + "'";
     }
@@ -172,7 +175,8 @@ std::string Parse(int argc, char** argv, Options& o) {
   if (o.screenshotEvery > 0 && o.screenshot.empty()) return "--screenshot-every needs --screenshot PATH";
   if (o.headless && !o.screenshot.empty()) return "--screenshot needs a window; it cannot go with --headless";
   // A window is made to fit its screen; without one there is nothing to fit to.
-  if (o.headless && (o.width > tt::SdlBackend::kMaxScreenlessWidth || o.height > tt::SdlBackend::kMaxScreenlessHeight)) {
+  if (o.headless &&
+      (o.width > tt::SdlBackend::kMaxScreenlessWidth || o.height > tt::SdlBackend::kMaxScreenlessHeight)) {
     return "--window " + std::to_string(o.width) + "x" + std::to_string(o.height) + " is larger than " +
            std::to_string(tt::SdlBackend::kMaxScreenlessWidth) + "x" +
            std::to_string(tt::SdlBackend::kMaxScreenlessHeight) + ", the most without a screen";
@@ -185,7 +189,8 @@ std::string ManifestPath() {
   std::error_code ec;
   std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (!ec) {
-    auto installed = (exe.parent_path() / ".." / "share" / "tallytots" / "assets" / "manifest.json").lexically_normal();
+    auto installed =
+        (exe.parent_path() / ".." / "share" / "tallytots" / "assets" / "manifest.json").lexically_normal();
     if (std::filesystem::is_regular_file(installed, ec)) return installed.string();
   }
 #ifdef TT_ASSET_DIR
@@ -218,9 +223,10 @@ struct Bench {
     cpu.push_back(cpuMs);
   }
   void Print(const std::string& where) const {
-    std::printf("bench: %zu frames, %s: median %.3f ms, p99 %.3f ms (process cpu median %.3f ms, p99 %.3f ms)\n",
-                wall.size(), where.c_str(), Percentile(wall, 0.5), Percentile(wall, 0.99), Percentile(cpu, 0.5),
-                Percentile(cpu, 0.99));
+    std::printf(
+        "bench: %zu frames, %s: median %.3f ms, p99 %.3f ms (process cpu median %.3f ms, p99 %.3f ms)\n",
+        wall.size(), where.c_str(), Percentile(wall, 0.5), Percentile(wall, 0.99), Percentile(cpu, 0.5),
+        Percentile(cpu, 0.99));
   }
 };
 
@@ -230,8 +236,8 @@ std::unique_ptr<tt::Robot> MakeRobot(const Options& o, tt::robot::Inject inject)
   std::unique_ptr<tt::Robot> robot;
   uint64_t seed = o.seeded ? o.seed : 1;
   if (o.autoplay) {
-    robot = std::make_unique<tt::Autoplay>(tt::AutoplayOptions{o.autoplayWrong, seed, o.touch, o.sets, o.census},
-                                           std::move(inject));
+    robot = std::make_unique<tt::Autoplay>(
+        tt::AutoplayOptions{o.autoplayWrong, seed, o.touch, o.sets, o.census}, std::move(inject));
   } else if (o.monkey > 0) {
     tt::MonkeyOptions m;
     m.touches = o.monkey;
@@ -262,7 +268,8 @@ int RobotEnd(tt::Robot* robot) {
 std::string ShotPath(const std::string& path, double seconds) {
   size_t dot = path.rfind('.');
   if (dot == std::string::npos || path.find('/', dot) != std::string::npos) dot = path.size();
-  return path.substr(0, dot) + "-" + std::to_string(static_cast<long>(seconds + 0.5)) + "s" + path.substr(dot);
+  return path.substr(0, dot) + "-" + std::to_string(static_cast<long>(seconds + 0.5)) + "s" +
+         path.substr(dot);
 }
 
 // The first scene, or the one --scene names as the menu would open it.
@@ -275,7 +282,8 @@ int RunHeadless(const Options& o, int start) {
   backend.keepDrawList = o.benchFrames > 0;  // a bench measures the draw list too
   tt::InstallBackend(&backend);
   tt::Engine& e = tt::Engine::Get();
-  std::unique_ptr<tt::Robot> robot = MakeRobot(o, [&backend](const tt::PointerEvent& ev) { backend.Inject(ev); });
+  std::unique_ptr<tt::Robot> robot =
+      MakeRobot(o, [&backend](const tt::PointerEvent& ev) { backend.Inject(ev); });
   BootFirst(o, start);
   const double step = 1.0 / 60;
   double seconds = o.seconds > 0 ? o.seconds : 10;
@@ -319,8 +327,10 @@ int RunWindow(const Options& o, int start, Clock::time_point launched) {
       SDL_Quit();
       return 2;
     }
-    std::fprintf(stderr, "tallytots: %s; without a screen run with --headless, or with SDL_VIDEODRIVER=offscreen "
-                 "(and --screenshot PATH to see the last frame)\n", err.c_str());
+    std::fprintf(stderr,
+                 "tallytots: %s; without a screen run with --headless, or with SDL_VIDEODRIVER=offscreen "
+                 "(and --screenshot PATH to see the last frame)\n",
+                 err.c_str());
     SDL_Quit();
     return 1;
   }
@@ -349,7 +359,8 @@ int RunWindow(const Options& o, int start, Clock::time_point launched) {
   tt::InstallBackend(&window);
 
   tt::Engine& e = tt::Engine::Get();
-  std::unique_ptr<tt::Robot> robot = MakeRobot(o, [&window](const tt::PointerEvent& ev) { window.Inject(ev); });
+  std::unique_ptr<tt::Robot> robot =
+      MakeRobot(o, [&window](const tt::PointerEvent& ev) { window.Inject(ev); });
   BootFirst(o, start);
   Bench bench;
   Clock::time_point prev = Clock::now();
@@ -381,8 +392,8 @@ int RunWindow(const Options& o, int start, Clock::time_point launched) {
     if (first && window.framesDrawn() > 0) {
       first = false;
       tt::Trace("first frame drawn " + std::to_string(static_cast<int>(Ms(Clock::now() - launched))) +
-                " ms after start (" + window.rendererName() + ", " + std::to_string(window.drawableWidth()) + "x" +
-                std::to_string(window.drawableHeight()) + ")");
+                " ms after start (" + window.rendererName() + ", " + std::to_string(window.drawableWidth()) +
+                "x" + std::to_string(window.drawableHeight()) + ")");
       if (!audioTried) openAudio();
     }
     if (o.seconds > 0 && e.unscaledNow >= o.seconds - 1e-9) break;
@@ -397,8 +408,9 @@ int RunWindow(const Options& o, int start, Clock::time_point launched) {
     bench.Print(std::to_string(window.drawableWidth()) + "x" + std::to_string(window.drawableHeight()) + " " +
                 window.rendererName());
   }
-  tt::Trace("frames: " + std::to_string(window.framesDrawn()) + " drawn, " + std::to_string(window.framesSkipped()) +
-            " unchanged, vsync " + (window.vsyncWorks() ? "on" : "off"));
+  tt::Trace("frames: " + std::to_string(window.framesDrawn()) + " drawn, " +
+            std::to_string(window.framesSkipped()) + " unchanged, vsync " +
+            (window.vsyncWorks() ? "on" : "off"));
   if (int r = RobotEnd(robot.get())) rc = r;
   if (!o.screenshot.empty() && !window.SaveScreenshot(o.screenshot, &err)) {
     std::fprintf(stderr, "%s\n", err.c_str());
@@ -447,7 +459,8 @@ int main(int argc, char** argv) {
   if (start < 0) {
     std::string names;
     for (const auto& d : tt::Engine::Get().registry) names += (names.empty() ? "" : ", ") + d.name;
-    std::fprintf(stderr, "tallytots: no scene '%s' (there are: %s)\n%s", o.scene.c_str(), names.c_str(), kUsage);
+    std::fprintf(stderr, "tallytots: no scene '%s' (there are: %s)\n%s", o.scene.c_str(), names.c_str(),
+                 kUsage);
     return 2;
   }
   if (o.seeded) {

@@ -14,8 +14,8 @@ namespace tt {
 
 class GrownUpGate : public Component {
  public:
-  Ref<UIImage> holdButton;          // what must be held
-  std::vector<Ref<UIImage>> ring;   // lit one after another while held
+  Ref<UIImage> holdButton;         // what must be held
+  std::vector<Ref<UIImage>> ring;  // lit one after another while held
   const Sprite* unlit = nullptr;
   const Sprite* lit = nullptr;
   float holdSeconds = 2;

@@ -31,7 +31,8 @@ SceneObject* FirstChild(const Ref<SceneObject>& o) { return o ? o->child(0) : nu
 void MenuController::Awake() { Time::SetTimeScale(1); }
 
 void MenuController::Start() {
-  if (SceneObject* p = privacyPolicyObj.get(); p && Preferences::GetInt(PRIVACY_COOKIE, 0) == 0) p->SetActive(true);
+  if (SceneObject* p = privacyPolicyObj.get(); p && Preferences::GetInt(PRIVACY_COOKIE, 0) == 0)
+    p->SetActive(true);
 }
 
 void MenuController::Update() {

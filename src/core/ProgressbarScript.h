@@ -30,7 +30,7 @@ class ProgressbarScript : public Component {
 class SliderFill : public Component {
  public:
   std::vector<Ref<SceneObject>> stars;  // each with a UIImage
-  Ref<ParticleSystem> starParticles;   // may be unset
+  Ref<ParticleSystem> starParticles;    // may be unset
   const Sprite* emptyStar = nullptr;
   const Sprite* fullStar = nullptr;
   float fillSpeed = 1;

@@ -9,8 +9,8 @@
 namespace tt {
 
 struct StaticArrays {
-  static inline int gameNo = 0;           // the k-th question of the running set
-  static inline int activityCount = 5;    // questions in a set
+  static inline int gameNo = 0;            // the k-th question of the running set
+  static inline int activityCount = 5;     // questions in a set
   static inline std::string currentScene;  // the activity to play again
   static inline int countPlayCount = 0;
   static inline int sortPlayCount = 0;

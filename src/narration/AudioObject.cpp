@@ -111,11 +111,16 @@ void AudioObject::PlayCompareNumberSound(int number) { PlayCurrent(Number(number
 
 void AudioObject::PlayCompareSymbolSound(std::string symbol) {
   if (data) {
-    if (symbol == "<") symbolClip = data->lesserThanSound;
-    else if (symbol == "=") symbolClip = data->equalToSound;
-    else if (symbol == ">") symbolClip = data->greaterThanSound;
-    else if (symbol == "+") symbolClip = data->plusSound;
-    else if (symbol == "-") symbolClip = data->minusSound;
+    if (symbol == "<")
+      symbolClip = data->lesserThanSound;
+    else if (symbol == "=")
+      symbolClip = data->equalToSound;
+    else if (symbol == ">")
+      symbolClip = data->greaterThanSound;
+    else if (symbol == "+")
+      symbolClip = data->plusSound;
+    else if (symbol == "-")
+      symbolClip = data->minusSound;
   }
   PlayCurrent(symbolClip);
 }

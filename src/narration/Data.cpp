@@ -1,8 +1,7 @@
 #include "narration/Data.h"
 
-#include <set>
-
 #include <nlohmann/json.hpp>
+#include <set>
 
 namespace tt {
 
@@ -19,15 +18,18 @@ struct Loader {
     return false;
   }
   bool Clip(const char* field, const AudioClip*& out) {
-    if (!cat.contains(field) || !cat[field].is_string()) return Fail(std::string("missing field '") + field + "'");
+    if (!cat.contains(field) || !cat[field].is_string())
+      return Fail(std::string("missing field '") + field + "'");
     std::string name = cat[field].get<std::string>();
     out = Assets::GetClip(name);
     if (!out) return Fail(std::string("'") + field + "' names unknown clip '" + name + "'");
     return true;
   }
   template <class T>
-  bool List(const char* field, std::vector<const T*>& out, const T* (*lookup)(std::string_view), const char* kind) {
-    if (!cat.contains(field) || !cat[field].is_array()) return Fail(std::string("missing field '") + field + "'");
+  bool List(const char* field, std::vector<const T*>& out, const T* (*lookup)(std::string_view),
+            const char* kind) {
+    if (!cat.contains(field) || !cat[field].is_array())
+      return Fail(std::string("missing field '") + field + "'");
     out.clear();
     for (const auto& n : cat[field]) {
       const T* item = n.is_string() ? lookup(n.get<std::string>()) : nullptr;
@@ -36,7 +38,9 @@ struct Loader {
     }
     return true;
   }
-  bool Clips(const char* field, std::vector<const AudioClip*>& out) { return List(field, out, &Assets::GetClip, "clip"); }
+  bool Clips(const char* field, std::vector<const AudioClip*>& out) {
+    return List(field, out, &Assets::GetClip, "clip");
+  }
   bool Sprites(const char* field, std::vector<const Sprite*>& out) {
     return List(field, out, &Assets::GetSprite, "picture");
   }
@@ -54,11 +58,12 @@ bool Data::LoadFromAssets(std::string* error) {
   }
   Data d;
   Loader l{m["catalogue"], error};
-  bool ok = l.Sprites("objectSprites", d.objectSprites) && l.Sprites("backgroundSprites", d.backgroundSprites) &&
-            l.Clips("numberSounds", d.numberSounds) && l.Clips("appreciate", d.appreciate) &&
-            l.Clips("encourage", d.encourage) && l.Clip("ascendingMusic", d.ascendingMusic) &&
-            l.Clip("descendingMusic", d.descendingMusic) && l.Clip("countQuestion", d.countQuestion) &&
-            l.Clip("compareQuestion", d.compareQuestion) && l.Clip("patternQuestion", d.patternQuestion) &&
+  bool ok = l.Sprites("objectSprites", d.objectSprites) &&
+            l.Sprites("backgroundSprites", d.backgroundSprites) && l.Clips("numberSounds", d.numberSounds) &&
+            l.Clips("appreciate", d.appreciate) && l.Clips("encourage", d.encourage) &&
+            l.Clip("ascendingMusic", d.ascendingMusic) && l.Clip("descendingMusic", d.descendingMusic) &&
+            l.Clip("countQuestion", d.countQuestion) && l.Clip("compareQuestion", d.compareQuestion) &&
+            l.Clip("patternQuestion", d.patternQuestion) &&
             l.Clip("addSubtractQuestion", d.addSubtractQuestion) &&
             l.Clip("ascendingQuestion", d.ascendingQuestion) &&
             l.Clip("descendingQuestion", d.descendingQuestion) && l.Clip("cheers", d.cheers) &&
@@ -75,12 +80,15 @@ bool Data::LoadFromAssets(std::string* error) {
     return l.Fail("'numberSounds' needs 101 clips (0 to 100), has " + std::to_string(d.numberSounds.size()));
   if (d.encourage.size() < 4)
     return l.Fail("'encourage' needs at least 4 clips, has " + std::to_string(d.encourage.size()));
-  for (auto [field, size] : {std::pair{"appreciate", d.appreciate.size()}, {"balloonPopClips", d.balloonPopClips.size()},
-                             {"gigglingClips", d.gigglingClips.size()}, {"backgroundSprites", d.backgroundSprites.size()}}) {
+  for (auto [field, size] : {std::pair{"appreciate", d.appreciate.size()},
+                             {"balloonPopClips", d.balloonPopClips.size()},
+                             {"gigglingClips", d.gigglingClips.size()},
+                             {"backgroundSprites", d.backgroundSprites.size()}}) {
     if (size == 0) return l.Fail(std::string("'") + field + "' is empty");
   }
   if (d.objectSprites.size() < 56)
-    return l.Fail("'objectSprites' needs at least 56 pictures, has " + std::to_string(d.objectSprites.size()));
+    return l.Fail("'objectSprites' needs at least 56 pictures, has " +
+                  std::to_string(d.objectSprites.size()));
   std::set<std::string> names;
   for (const Sprite* s : d.objectSprites) {
     if (!names.insert(s->name).second) return l.Fail("'objectSprites' has the name '" + s->name + "' twice");
@@ -107,7 +115,11 @@ std::vector<const T*> Group(const std::string& name, const T* (*lookup)(std::str
 }
 }  // namespace
 
-std::vector<const Sprite*> Data::SpriteGroup(const std::string& name) { return Group(name, &Assets::GetSprite); }
-std::vector<const AudioClip*> Data::ClipGroup(const std::string& name) { return Group(name, &Assets::GetClip); }
+std::vector<const Sprite*> Data::SpriteGroup(const std::string& name) {
+  return Group(name, &Assets::GetSprite);
+}
+std::vector<const AudioClip*> Data::ClipGroup(const std::string& name) {
+  return Group(name, &Assets::GetClip);
+}
 
 }  // namespace tt

@@ -28,7 +28,9 @@ State& S() {
 }
 }  // namespace
 
-RuntimePlatform Application::platform() { return S().touch ? RuntimePlatform::Android : RuntimePlatform::Other; }
+RuntimePlatform Application::platform() {
+  return S().touch ? RuntimePlatform::Android : RuntimePlatform::Other;
+}
 void Application::DeclareTouchDevice(bool on) { S().touch = on; }
 bool Application::isMobilePlatform() {
   RuntimePlatform p = platform();

@@ -23,8 +23,8 @@ Store& S() {
   return s;
 }
 
-bool CheckFile(const std::string& root, const nlohmann::json& entry, const std::string& what, std::string& path,
-               std::string* error) {
+bool CheckFile(const std::string& root, const nlohmann::json& entry, const std::string& what,
+               std::string& path, std::string* error) {
   if (!entry.is_object() || !entry.contains("file") || !entry["file"].is_string()) {
     *error = "asset manifest: entry '" + what + "' has no file";
     return false;

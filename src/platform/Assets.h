@@ -3,11 +3,10 @@
 // Sprites and clips are handles (stable pointers) with names; a backend hangs its
 // own data (texture, decoded sound) on them.
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/Math.h"
 
@@ -15,7 +14,7 @@ namespace tt {
 
 struct Sprite {
   std::string name;
-  std::string file;  // absolute path, or empty for a made-up sprite
+  std::string file;           // absolute path, or empty for a made-up sprite
   int width = 0, height = 0;  // pixels
   float pixelsPerUnit = 108;
   Vec2 pivot{0.5f, 0.5f};

@@ -23,7 +23,9 @@ void Record(AudioLogEntry::Kind k, const AudioSource& s, const AudioClip* c) {
   std::string clip = c ? c->name : std::string();
   if (logging) Entries().push_back({k, Engine::Get().unscaledNow, src, clip});
   if (TraceEnabled()) {
-    const char* what = k == AudioLogEntry::Kind::Stop ? "stop" : k == AudioLogEntry::Kind::Current ? "play" : "play once";
+    const char* what = k == AudioLogEntry::Kind::Stop      ? "stop"
+                       : k == AudioLogEntry::Kind::Current ? "play"
+                                                           : "play once";
     Trace(std::string("clip ") + what + " " + (clip.empty() ? "" : clip + " ") + "on " + src);
   }
 }

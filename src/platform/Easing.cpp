@@ -35,68 +35,89 @@ double OutBounce(double t) {
 double InBounce(double t) { return 1 - OutBounce(1 - t); }
 
 // Amplitude 1 means the phase shift is a quarter period.
-double ElasticWave(double t, double period) {
-  return std::sin((t - period / 4) * 2 * kPiD / period);
-}
+double ElasticWave(double t, double period) { return std::sin((t - period / 4) * 2 * kPiD / period); }
 
 double Curve(Ease e, double t) {
   switch (e) {
-    case Ease::Linear: return t;
+    case Ease::Linear:
+      return t;
 
-    case Ease::InQuad: return t * t;
-    case Ease::OutQuad: return -t * (t - 2);
+    case Ease::InQuad:
+      return t * t;
+    case Ease::OutQuad:
+      return -t * (t - 2);
     case Ease::InOutQuad:
       t *= 2;
       if (t < 1) return 0.5 * t * t;
       t -= 1;
       return -0.5 * (t * (t - 2) - 1);
 
-    case Ease::InCubic: return t * t * t;
-    case Ease::OutCubic: t -= 1; return t * t * t + 1;
+    case Ease::InCubic:
+      return t * t * t;
+    case Ease::OutCubic:
+      t -= 1;
+      return t * t * t + 1;
     case Ease::InOutCubic:
       t *= 2;
       if (t < 1) return 0.5 * t * t * t;
       t -= 2;
       return 0.5 * (t * t * t + 2);
 
-    case Ease::InQuart: return t * t * t * t;
-    case Ease::OutQuart: t -= 1; return -(t * t * t * t - 1);
+    case Ease::InQuart:
+      return t * t * t * t;
+    case Ease::OutQuart:
+      t -= 1;
+      return -(t * t * t * t - 1);
     case Ease::InOutQuart:
       t *= 2;
       if (t < 1) return 0.5 * t * t * t * t;
       t -= 2;
       return -0.5 * (t * t * t * t - 2);
 
-    case Ease::InQuint: return t * t * t * t * t;
-    case Ease::OutQuint: t -= 1; return t * t * t * t * t + 1;
+    case Ease::InQuint:
+      return t * t * t * t * t;
+    case Ease::OutQuint:
+      t -= 1;
+      return t * t * t * t * t + 1;
     case Ease::InOutQuint:
       t *= 2;
       if (t < 1) return 0.5 * t * t * t * t * t;
       t -= 2;
       return 0.5 * (t * t * t * t * t + 2);
 
-    case Ease::InSine: return 1 - std::cos(t * kPiD / 2);
-    case Ease::OutSine: return std::sin(t * kPiD / 2);
-    case Ease::InOutSine: return -0.5 * (std::cos(kPiD * t) - 1);
+    case Ease::InSine:
+      return 1 - std::cos(t * kPiD / 2);
+    case Ease::OutSine:
+      return std::sin(t * kPiD / 2);
+    case Ease::InOutSine:
+      return -0.5 * (std::cos(kPiD * t) - 1);
 
-    case Ease::InExpo: return t == 0 ? 0 : std::pow(2.0, 10 * (t - 1));
-    case Ease::OutExpo: return t == 1 ? 1 : 1 - std::pow(2.0, -10 * t);
+    case Ease::InExpo:
+      return t == 0 ? 0 : std::pow(2.0, 10 * (t - 1));
+    case Ease::OutExpo:
+      return t == 1 ? 1 : 1 - std::pow(2.0, -10 * t);
     case Ease::InOutExpo:
       if (t == 0 || t == 1) return t;
       t *= 2;
       if (t < 1) return 0.5 * std::pow(2.0, 10 * (t - 1));
       return 0.5 * (2 - std::pow(2.0, -10 * (t - 1)));
 
-    case Ease::InCirc: return 1 - std::sqrt(1 - t * t);
-    case Ease::OutCirc: t -= 1; return std::sqrt(1 - t * t);
+    case Ease::InCirc:
+      return 1 - std::sqrt(1 - t * t);
+    case Ease::OutCirc:
+      t -= 1;
+      return std::sqrt(1 - t * t);
     case Ease::InOutCirc:
       t *= 2;
       if (t < 1) return -0.5 * (std::sqrt(1 - t * t) - 1);
       t -= 2;
       return 0.5 * (std::sqrt(1 - t * t) + 1);
 
-    case Ease::InBack: return t * t * ((kBack + 1) * t - kBack);
-    case Ease::OutBack: t -= 1; return t * t * ((kBack + 1) * t + kBack) + 1;
+    case Ease::InBack:
+      return t * t * ((kBack + 1) * t - kBack);
+    case Ease::OutBack:
+      t -= 1;
+      return t * t * ((kBack + 1) * t + kBack) + 1;
     case Ease::InOutBack:
       t *= 2;
       if (t < 1) return 0.5 * (t * t * ((kBackInOut + 1) * t - kBackInOut));
@@ -116,36 +137,52 @@ double Curve(Ease e, double t) {
       if (t < 0) return -0.5 * std::pow(2.0, 10 * t) * ElasticWave(t, kElasticPeriodInOut);
       return 0.5 * std::pow(2.0, -10 * t) * ElasticWave(t, kElasticPeriodInOut) + 1;
 
-    case Ease::InBounce: return InBounce(t);
-    case Ease::OutBounce: return OutBounce(t);
+    case Ease::InBounce:
+      return InBounce(t);
+    case Ease::OutBounce:
+      return OutBounce(t);
     case Ease::InOutBounce:
       if (t < 0.5) return 0.5 * InBounce(t * 2);
       return 0.5 * OutBounce(t * 2 - 1) + 0.5;
 
     case Ease::Spring:
-      return (std::sin(t * kPiD * (0.2 + 2.5 * t * t * t)) * std::pow(1 - t, 2.2) + t) *
-             (1 + 1.2 * (1 - t));
+      return (std::sin(t * kPiD * (0.2 + 2.5 * t * t * t)) * std::pow(1 - t, 2.2) + t) * (1 + 1.2 * (1 - t));
   }
   return t;
 }
 
 constexpr std::array<std::pair<Ease, std::string_view>, 32> kNames{{
     {Ease::Linear, "linear"},
-    {Ease::InQuad, "easeInQuad"},       {Ease::OutQuad, "easeOutQuad"},
-    {Ease::InOutQuad, "easeInOutQuad"}, {Ease::InCubic, "easeInCubic"},
-    {Ease::OutCubic, "easeOutCubic"},   {Ease::InOutCubic, "easeInOutCubic"},
-    {Ease::InQuart, "easeInQuart"},     {Ease::OutQuart, "easeOutQuart"},
-    {Ease::InOutQuart, "easeInOutQuart"}, {Ease::InQuint, "easeInQuint"},
-    {Ease::OutQuint, "easeOutQuint"},   {Ease::InOutQuint, "easeInOutQuint"},
-    {Ease::InSine, "easeInSine"},       {Ease::OutSine, "easeOutSine"},
-    {Ease::InOutSine, "easeInOutSine"}, {Ease::InExpo, "easeInExpo"},
-    {Ease::OutExpo, "easeOutExpo"},     {Ease::InOutExpo, "easeInOutExpo"},
-    {Ease::InCirc, "easeInCirc"},       {Ease::OutCirc, "easeOutCirc"},
-    {Ease::InOutCirc, "easeInOutCirc"}, {Ease::InBack, "easeInBack"},
-    {Ease::OutBack, "easeOutBack"},     {Ease::InOutBack, "easeInOutBack"},
-    {Ease::InElastic, "easeInElastic"}, {Ease::OutElastic, "easeOutElastic"},
-    {Ease::InOutElastic, "easeInOutElastic"}, {Ease::InBounce, "easeInBounce"},
-    {Ease::OutBounce, "easeOutBounce"}, {Ease::InOutBounce, "easeInOutBounce"},
+    {Ease::InQuad, "easeInQuad"},
+    {Ease::OutQuad, "easeOutQuad"},
+    {Ease::InOutQuad, "easeInOutQuad"},
+    {Ease::InCubic, "easeInCubic"},
+    {Ease::OutCubic, "easeOutCubic"},
+    {Ease::InOutCubic, "easeInOutCubic"},
+    {Ease::InQuart, "easeInQuart"},
+    {Ease::OutQuart, "easeOutQuart"},
+    {Ease::InOutQuart, "easeInOutQuart"},
+    {Ease::InQuint, "easeInQuint"},
+    {Ease::OutQuint, "easeOutQuint"},
+    {Ease::InOutQuint, "easeInOutQuint"},
+    {Ease::InSine, "easeInSine"},
+    {Ease::OutSine, "easeOutSine"},
+    {Ease::InOutSine, "easeInOutSine"},
+    {Ease::InExpo, "easeInExpo"},
+    {Ease::OutExpo, "easeOutExpo"},
+    {Ease::InOutExpo, "easeInOutExpo"},
+    {Ease::InCirc, "easeInCirc"},
+    {Ease::OutCirc, "easeOutCirc"},
+    {Ease::InOutCirc, "easeInOutCirc"},
+    {Ease::InBack, "easeInBack"},
+    {Ease::OutBack, "easeOutBack"},
+    {Ease::InOutBack, "easeInOutBack"},
+    {Ease::InElastic, "easeInElastic"},
+    {Ease::OutElastic, "easeOutElastic"},
+    {Ease::InOutElastic, "easeInOutElastic"},
+    {Ease::InBounce, "easeInBounce"},
+    {Ease::OutBounce, "easeOutBounce"},
+    {Ease::InOutBounce, "easeInOutBounce"},
     {Ease::Spring, "spring"},
 }};
 static_assert(kNames.size() == static_cast<size_t>(Ease::Spring) + 1, "name every ease");

@@ -19,9 +19,9 @@ namespace tt {
 class Backend;
 
 struct Time {
-  static float deltaTime();          // scaled seconds of this frame
+  static float deltaTime();  // scaled seconds of this frame
   static float unscaledDeltaTime();
-  static double time();              // scaled seconds since the engine started
+  static double time();  // scaled seconds since the engine started
   static double unscaledTime();
   static float timeScale();
   static void SetTimeScale(float s);
@@ -62,8 +62,7 @@ class SceneManager {
  public:
   // Build order is registration order: index 0 first. prepare, if given, is called
   // once a frame during an asynchronous load and returns how much is done (0..1).
-  static void Register(std::string name, std::function<void()> build,
-                       std::function<float()> prepare = {});
+  static void Register(std::string name, std::function<void()> build, std::function<float()> prepare = {});
   static void ClearRegistry();
   static int sceneCount();
   static int BuildIndexOf(std::string_view name);  // -1 when unknown

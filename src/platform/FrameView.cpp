@@ -62,7 +62,8 @@ uint64_t HashFrame(const DrawList& list, const FrameView& v, Color background) {
   h.Add(v.ppu);
   h.Add(background);
   for (const DrawItem& it : list.items) {
-    h.Add(static_cast<uint64_t>(it.kind) | uint64_t(it.flipX) << 8 | uint64_t(it.clip) << 9 | uint64_t(it.ui) << 10);
+    h.Add(static_cast<uint64_t>(it.kind) | uint64_t(it.flipX) << 8 | uint64_t(it.clip) << 9 |
+          uint64_t(it.ui) << 10);
     h.Add(it.sprite);
     h.Add(it.position.x);
     h.Add(it.position.y);

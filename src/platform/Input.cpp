@@ -60,7 +60,9 @@ bool Input::PointerHeld() {
 
 void Input::BeginFrame(const std::vector<PointerEvent>& incoming) {
   State& s = S();
-  std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+  std::erase_if(s.touches, [](const Touch& t) {
+    return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+  });
   for (Touch& t : s.touches) t.phase = TouchPhase::Stationary;
   s.down = s.up = false;
   s.takenByUI = false;
@@ -71,7 +73,8 @@ void Input::BeginFrame(const std::vector<PointerEvent>& incoming) {
   bool mouseBegan = false;
   for (size_t i = 0; i < events.size(); ++i) {
     const PointerEvent& e = events[i];
-    auto it = std::find_if(s.touches.begin(), s.touches.end(), [&](const Touch& t) { return t.fingerId == e.finger; });
+    auto it = std::find_if(s.touches.begin(), s.touches.end(),
+                           [&](const Touch& t) { return t.fingerId == e.finger; });
     switch (e.type) {
       case PointerEvent::Type::TouchDown:
         // The same finger again while its last touch is still listed as ended (a

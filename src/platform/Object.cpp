@@ -69,7 +69,8 @@ SceneObject::~SceneObject() = default;
 Vec3 SceneObject::TransformPoint(Vec3 p) const {
   float r = Rad(localRotation), c = std::cos(r), s = std::sin(r);
   float x = p.x * localScale.x, y = p.y * localScale.y;
-  Vec3 q{c * x - s * y + localPosition.x, s * x + c * y + localPosition.y, p.z * localScale.z + localPosition.z};
+  Vec3 q{c * x - s * y + localPosition.x, s * x + c * y + localPosition.y,
+         p.z * localScale.z + localPosition.z};
   return parent_ ? parent_->TransformPoint(q) : q;
 }
 
@@ -81,7 +82,9 @@ Vec3 SceneObject::InverseTransformPoint(Vec3 w) const {
   return {SafeDiv(x, localScale.x), SafeDiv(y, localScale.y), SafeDiv(p.z, localScale.z)};
 }
 
-Vec3 SceneObject::position() const { return parent_ ? parent_->TransformPoint(localPosition) : localPosition; }
+Vec3 SceneObject::position() const {
+  return parent_ ? parent_->TransformPoint(localPosition) : localPosition;
+}
 
 void SceneObject::SetPosition(Vec3 w) { localPosition = parent_ ? parent_->InverseTransformPoint(w) : w; }
 
@@ -370,7 +373,8 @@ void KeepAlive(SceneObject* obj) {
 }
 
 namespace {
-[[maybe_unused]] SceneObject* FindIn(const std::vector<std::unique_ptr<SceneObject>>& list, std::string_view name, bool includeInactive) {
+[[maybe_unused]] SceneObject* FindIn(const std::vector<std::unique_ptr<SceneObject>>& list,
+                                     std::string_view name, bool includeInactive) {
   for (const auto& o : list) {
     if (o->isDestroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
     if (o->name == name) return o.get();

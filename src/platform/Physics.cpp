@@ -90,9 +90,7 @@ bool ToLocal(const SceneObject* o, Vec2 world, float reach, Vec2& local) {
 }
 
 // Distance from the local origin to the far corner of a rectangle.
-float RectReach(Vec2 centre, Vec2 size) {
-  return centre.Length() + (size * 0.5f).Length();
-}
+float RectReach(Vec2 centre, Vec2 size) { return centre.Length() + (size * 0.5f).Length(); }
 
 bool InRect(Vec2 p, Vec2 centre, Vec2 size) {
   return std::fabs(p.x - centre.x) <= std::fabs(size.x) * 0.5f &&

@@ -18,8 +18,8 @@ void ClearOverlay();
 namespace {
 
 struct PointerState {
-  Ref<SceneObject> pressed;      // collider object that got the press
-  Ref<Component> pressedUI;      // button or toggle under the press
+  Ref<SceneObject> pressed;  // collider object that got the press
+  Ref<Component> pressedUI;  // button or toggle under the press
   bool byTouch = false;
   bool down = false;
 };
@@ -110,7 +110,8 @@ void PointerStep() {
   pointer.down = true;
   pointer.byTouch = byTouch;
   Vec3 w = cam->ScreenToWorldPoint(screen);
-  Trace("press at " + std::to_string(static_cast<int>(screen.x)) + "," + std::to_string(static_cast<int>(screen.y)));
+  Trace("press at " + std::to_string(static_cast<int>(screen.x)) + "," +
+        std::to_string(static_cast<int>(screen.y)));
   pointer.pressedUI = UIUnder({w.x, w.y});
   // Screen-space controls are drawn over the world and take the press first.
   if (pointer.pressedUI) {

@@ -163,8 +163,7 @@ bool WriteAll(int fd, const std::string& data) {
 }
 
 // Returns an empty string on success, else what went wrong.
-std::string WriteAtomically(const std::string& folder, const std::string& path,
-                            const std::string& data) {
+std::string WriteAtomically(const std::string& folder, const std::string& path, const std::string& data) {
   if (int err = MakeFolders(folder)) return "cannot create folder: " + ErrnoText(err);
   // A stale tmp of an older save is tidied away if it can be; whatever it is
   // (a directory, say), it is never in the way: each save writes a temporary of its own.

@@ -84,7 +84,8 @@ void Button::Click() {
 
 void Slider::SetValue(float v) {
   value_ = std::clamp(v, std::min(minValue, maxValue), std::max(minValue, maxValue));
-  if (UIImage* f = fill.get()) f->fillAmount = maxValue == minValue ? 1.f : (value_ - minValue) / (maxValue - minValue);
+  if (UIImage* f = fill.get())
+    f->fillAmount = maxValue == minValue ? 1.f : (value_ - minValue) / (maxValue - minValue);
 }
 
 void Toggle::SetIsOn(bool on, bool notify) {
@@ -108,8 +109,12 @@ void ParticleSystem::Play() {
   for (int i = 0; i < burstCount; ++i) {
     float a = (90 + EngineNoise::Range(-spreadDegrees / 2, spreadDegrees / 2)) * kPi / 180.f;
     float sp = EngineNoise::Range(speedMin, speedMax);
-    particles.push_back({origin, {std::cos(a) * sp, std::sin(a) * sp}, 0, lifetime * EngineNoise::Range(0.7f, 1.2f),
-                         EngineNoise::Range(-180.f, 180.f), EngineNoise::Range(0.f, 360.f)});
+    particles.push_back({origin,
+                         {std::cos(a) * sp, std::sin(a) * sp},
+                         0,
+                         lifetime * EngineNoise::Range(0.7f, 1.2f),
+                         EngineNoise::Range(-180.f, 180.f),
+                         EngineNoise::Range(0.f, 360.f)});
   }
 }
 
@@ -278,7 +283,8 @@ void CollectUI(SceneObject* o, std::vector<DrawItem>& out) {
   for (size_t i = 0; i < o->childCount(); ++i) CollectUI(o->child(i), out);
 }
 
-void CollectWorld(SceneObject* o, std::vector<Keyed>& out, std::vector<std::pair<int, SceneObject*>>& canvases,
+void CollectWorld(SceneObject* o, std::vector<Keyed>& out,
+                  std::vector<std::pair<int, SceneObject*>>& canvases,
                   const std::vector<const SpriteMask*>& masks, size_t& seq) {
   if (!o->activeInHierarchy()) return;
   if (const Canvas* cv = o->GetComponent<Canvas>(); cv && cv->enabled()) {
@@ -297,7 +303,8 @@ void CollectWorld(SceneObject* o, std::vector<Keyed>& out, std::vector<std::pair
     if (!g) continue;
     DrawItem it;
     if (!MakeItem(g, it)) continue;
-    if (auto* sr = dynamic_cast<const SpriteRenderer*>(g); sr && sr->maskInteraction != MaskInteraction::None) {
+    if (auto* sr = dynamic_cast<const SpriteRenderer*>(g);
+        sr && sr->maskInteraction != MaskInteraction::None) {
       if (const SpriteMask* m = MaskFor(sr->bounds(), masks)) {
         it.clip = sr->maskInteraction == MaskInteraction::VisibleInsideMask;
         it.clipRect = m->bounds();
@@ -337,7 +344,8 @@ void BuildDrawList(DrawList& out) {
   // Immediate mode last: higher depth first, so lower depth ends on top.
   std::vector<size_t> idx(Overlay().size());
   for (size_t i = 0; i < idx.size(); ++i) idx[i] = i;
-  std::stable_sort(idx.begin(), idx.end(), [](size_t a, size_t b) { return OverlayDepth()[a] > OverlayDepth()[b]; });
+  std::stable_sort(idx.begin(), idx.end(),
+                   [](size_t a, size_t b) { return OverlayDepth()[a] > OverlayDepth()[b]; });
   for (size_t i : idx) out.items.push_back(Overlay()[i]);
 }
 

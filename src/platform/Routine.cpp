@@ -13,9 +13,7 @@ namespace {
 // Clock sums drift by rounding; a wait is due within this much of its time.
 constexpr double kEps = 1e-6;
 
-bool TimerLater(const auto& a, const auto& b) {
-  return a.wake != b.wake ? a.wake > b.wake : a.seq > b.seq;
-}
+bool TimerLater(const auto& a, const auto& b) { return a.wake != b.wake ? a.wake > b.wake : a.seq > b.seq; }
 }  // namespace
 
 // ---- RoutineHandle ----
@@ -212,10 +210,13 @@ void Scheduler::DrainReady() {
 
 void Scheduler::AddTimer(Routine::Handle h, double wake) {
   timers_.push_back({wake, seq_++, h.promise().slot, h.promise().gen});
-  std::push_heap(timers_.begin(), timers_.end(), [](const Timer& a, const Timer& b) { return TimerLater(a, b); });
+  std::push_heap(timers_.begin(), timers_.end(),
+                 [](const Timer& a, const Timer& b) { return TimerLater(a, b); });
 }
 void Scheduler::AddNextFrame(Routine::Handle h) { nextFrame_.push_back({h.promise().slot, h.promise().gen}); }
-void Scheduler::AddEndOfFrame(Routine::Handle h) { endOfFrame_.push_back({h.promise().slot, h.promise().gen}); }
+void Scheduler::AddEndOfFrame(Routine::Handle h) {
+  endOfFrame_.push_back({h.promise().slot, h.promise().gen});
+}
 void Scheduler::AddPredicate(Routine::Handle h, detail::PredicateFn fn, void* self) {
   predicates_.push_back({h.promise().slot, h.promise().gen, fn, self});
 }

@@ -44,9 +44,7 @@ class Routine {
     uint32_t slot = kNoRoutine;
     uint32_t gen = 0;
     bool done = false;
-    Routine get_return_object() {
-      return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
-    }
+    Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
     coro::suspend_always initial_suspend() noexcept { return {}; }
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
@@ -112,7 +110,8 @@ struct WaitWhile {
   explicit WaitWhile(F f) : pred(std::move(f)) {}
   bool await_ready() { return !pred(); }
   void await_suspend(Routine::Handle h) {
-    detail::AddPredicateWait(h, [](void* self) { return static_cast<WaitWhile*>(self)->pred(); }, this);
+    detail::AddPredicateWait(
+        h, [](void* self) { return static_cast<WaitWhile*>(self)->pred(); }, this);
   }
   void await_resume() const {}
 };
@@ -125,7 +124,8 @@ struct WaitUntil {
   explicit WaitUntil(F f) : pred(std::move(f)) {}
   bool await_ready() { return pred(); }
   void await_suspend(Routine::Handle h) {
-    detail::AddPredicateWait(h, [](void* self) { return !static_cast<WaitUntil*>(self)->pred(); }, this);
+    detail::AddPredicateWait(
+        h, [](void* self) { return !static_cast<WaitUntil*>(self)->pred(); }, this);
   }
   void await_resume() const {}
 };
@@ -143,7 +143,7 @@ class Scheduler {
   void StopAllOf(Component* owner);
 
   // Frame steps.
-  void RunDue(double now);      // timers, next-frame waits, predicates, scheduled calls
+  void RunDue(double now);  // timers, next-frame waits, predicates, scheduled calls
   void RunEndOfFrame();
   void Schedule(Component* owner, double wakeTime, std::function<void()> fn);
   void DropSchedulesOf(Component* owner);

@@ -234,11 +234,17 @@ void TweenRef::Kill() const {
 namespace Tween {
 
 TweenRef MoveTo(SceneObject* o, Vec3 w, float time, Ease e) { return MakeTo(Kind::Move, o, w, time, e); }
-TweenRef MoveLocalTo(SceneObject* o, Vec3 l, float time, Ease e) { return MakeTo(Kind::MoveLocal, o, l, time, e); }
+TweenRef MoveLocalTo(SceneObject* o, Vec3 l, float time, Ease e) {
+  return MakeTo(Kind::MoveLocal, o, l, time, e);
+}
 TweenRef MoveFrom(SceneObject* o, Vec3 w, float time, Ease e) { return MakeFrom(Kind::Move, o, w, time, e); }
 TweenRef ScaleTo(SceneObject* o, Vec3 s, float time, Ease e) { return MakeTo(Kind::Scale, o, s, time, e); }
-TweenRef ScaleFrom(SceneObject* o, Vec3 s, float time, Ease e) { return MakeFrom(Kind::Scale, o, s, time, e); }
-TweenRef RotateTo(SceneObject* o, float z, float time, Ease e) { return MakeTo(Kind::Rotate, o, {0, 0, z}, time, e); }
+TweenRef ScaleFrom(SceneObject* o, Vec3 s, float time, Ease e) {
+  return MakeFrom(Kind::Scale, o, s, time, e);
+}
+TweenRef RotateTo(SceneObject* o, float z, float time, Ease e) {
+  return MakeTo(Kind::Rotate, o, {0, 0, z}, time, e);
+}
 TweenRef RotateBy(SceneObject* o, float z, float time, Ease e) {
   if (!o) return {};
   return MakeTo(Kind::Rotate, o, {0, 0, o->localRotation + z}, time, e);
@@ -263,7 +269,8 @@ TweenRef AlphaTo(Graphic* g, float alpha, float time, Ease e) {
   return ColorTo(g, g->color.WithAlpha(alpha), time, e);
 }
 
-TweenRef Value(SceneObject* owner, float from, float to, float time, std::function<void(float)> onUpdate, Ease e) {
+TweenRef Value(SceneObject* owner, float from, float to, float time, std::function<void(float)> onUpdate,
+               Ease e) {
   if (!owner) return {};
   TweenRef t = Make(Kind::Value, owner, time, e);
   Rec& r = At(t);

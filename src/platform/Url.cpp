@@ -139,7 +139,7 @@ int OpenUrl(const std::string& url, const std::string& opener) {
   ReapLocked(running.pids);
   if (running.pids.size() >= kMaxRunningOpeners) {
     LogError("url: " + std::to_string(running.pids.size()) + " openers still running; not opening \"" +
-        ForLog(url) + "\"");
+             ForLog(url) + "\"");
     return -1;
   }
 

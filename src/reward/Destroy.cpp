@@ -32,7 +32,8 @@ Routine Destroy::DestroyBalloonRoutine() {
   SceneObject* balloon = self.get();
   if (!balloon) co_return;
   if (AudioObject* n = activity::Narrator()) n->PlayBalloonPopClip();
-  if (SceneObject* t = explosion.get()) Instantiate(t, balloon->position() + Vec3{0, 4, 0}, balloon->parent());
+  if (SceneObject* t = explosion.get())
+    Instantiate(t, balloon->position() + Vec3{0, 4, 0}, balloon->parent());
   DestroyNow(balloon);
 }
 

@@ -63,7 +63,8 @@ void RandomSpawner::PlanColumns() {
     reach = Reach(balloonSprites) * 1.19f;  // the largest size percentage
   } else if (sceneNo == kFruit) {
     t = fruit.get();
-    for (const auto& kind : allFruitSprites) reach = std::max(reach, Reach(kind, static_cast<size_t>(happyIndex)));
+    for (const auto& kind : allFruitSprites)
+      reach = std::max(reach, Reach(kind, static_cast<size_t>(happyIndex)));
   } else if (sceneNo == kRockets) {
     t = rocket.get();
     reach = Reach(rocketSprites, 4);
@@ -159,7 +160,8 @@ void RandomSpawner::SpawnBalloon() {
   SceneObject* t = balloon.get();
   if (!t) return;
   // Written into the template so the copy inherits it.
-  if (auto* r = t->GetComponent<SpriteRenderer>(); r && c < Count(balloonSprites)) r->sprite = balloonSprites[c];
+  if (auto* r = t->GetComponent<SpriteRenderer>(); r && c < Count(balloonSprites))
+    r->sprite = balloonSprites[c];
   int d = Random::Range(0, Count(expressionSprites));
   SceneObject* copy = Instantiate(t, {x, lowerY - 1, z}, gameObject());
   if (!copy) return;
@@ -176,19 +178,20 @@ void RandomSpawner::SpawnBalloon() {
 void RandomSpawner::SpawnFruit() {
   int k = Random::Range(0, static_cast<int>(allFruitSprites.size()));
   int a = Random::Range(0, happyIndex);
-  int b = Random::Range(0, k < static_cast<int>(allHitFruitSprites.size()) ? Count(allHitFruitSprites[k]) : 0);
+  int b =
+      Random::Range(0, k < static_cast<int>(allHitFruitSprites.size()) ? Count(allHitFruitSprites[k]) : 0);
   float x = DrawX();
   float z = DrawZ();
   SceneObject* copy = Instantiate(fruit.get(), {x, -lowerY, z}, gameObject());
   if (!copy) return;
-  if (auto* r = copy->GetComponent<SpriteRenderer>(); r && k < static_cast<int>(allFruitSprites.size()) &&
-                                                      a < Count(allFruitSprites[k])) {
+  if (auto* r = copy->GetComponent<SpriteRenderer>();
+      r && k < static_cast<int>(allFruitSprites.size()) && a < Count(allFruitSprites[k])) {
     r->sprite = allFruitSprites[k][a];
   }
   // Empty points: the outline follows the sprite just set.
   copy->AddComponent<PolygonCollider2D>();
-  if (auto* f = copy->GetComponent<Fall>(); f && k < static_cast<int>(allHitFruitSprites.size()) &&
-                                            b < Count(allHitFruitSprites[k])) {
+  if (auto* f = copy->GetComponent<Fall>();
+      f && k < static_cast<int>(allHitFruitSprites.size()) && b < Count(allHitFruitSprites[k])) {
     f->hitFruit = allHitFruitSprites[k][b];
   }
 }
@@ -199,7 +202,8 @@ void RandomSpawner::SpawnRocket() {
   int r = Random::Range(0, 4);
   SceneObject* t = rocket.get();
   if (!t) return;
-  if (auto* sr = t->GetComponent<SpriteRenderer>(); sr && r < Count(rocketSprites)) sr->sprite = rocketSprites[r];
+  if (auto* sr = t->GetComponent<SpriteRenderer>(); sr && r < Count(rocketSprites))
+    sr->sprite = rocketSprites[r];
   Instantiate(t, {x, lowerY, z}, gameObject());
 }
 

@@ -1,7 +1,7 @@
 // "addition_basic": two groups of counters, the plus sign, the board and four
 // bubbles below the counters.
-#include "scenes/ArithmeticSceneKit.h"
 #include "activities/arithmetic/AdditionController_Basic.h"
+#include "scenes/ArithmeticSceneKit.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
 

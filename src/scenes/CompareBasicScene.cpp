@@ -29,8 +29,8 @@ SceneObject* Number(const std::string& name, SceneObject* group) {
 // 0 the middle, 1 and 2 beside it, 3 and 4 the top corners, 5 and 6 the bottom
 // corners, 7 and 8 above and below the middle.
 std::array<Ref<SceneObject>, 9> Counters(const std::string& name, SceneObject* group) {
-  const Vec3 at[9] = {{0, 0, 0},        {-1.1f, 0, 0},     {1.1f, 0, 0},  {-1.1f, 1.1f, 0}, {1.1f, 1.1f, 0},
-                      {-1.1f, -1.1f, 0}, {1.1f, -1.1f, 0}, {0, 1.1f, 0},  {0, -1.1f, 0}};
+  const Vec3 at[9] = {{0, 0, 0},         {-1.1f, 0, 0},    {1.1f, 0, 0}, {-1.1f, 1.1f, 0}, {1.1f, 1.1f, 0},
+                      {-1.1f, -1.1f, 0}, {1.1f, -1.1f, 0}, {0, 1.1f, 0}, {0, -1.1f, 0}};
   std::array<Ref<SceneObject>, 9> out{};
   for (int i = 0; i < 9; ++i) {
     SceneObject* c = kit::SpriteObject(name + std::to_string(i), nullptr, at[i], 1, group);

@@ -49,7 +49,8 @@ void BuildCompareSymbols(SceneObject** lesser, SceneObject** equal, SceneObject*
   *greater = made[2];
 }
 
-SceneObject* CompareNumber(const std::string& name, SceneObject* parent, Vec3 pos, float scale, Vec2 touchSize) {
+SceneObject* CompareNumber(const std::string& name, SceneObject* parent, Vec3 pos, float scale,
+                           Vec2 touchSize) {
   SceneObject* o = NewObject(name, parent);
   o->localPosition = pos;
   o->localScale = {scale, scale, scale};

@@ -29,7 +29,8 @@ SceneObject* Countable(const std::string& name, const Sprite* sprite, Vec3 local
 
 // A basket with its ten in two rows of five, drawn in front of it.
 SceneObject* Basket(int i, const Sprite* content, Vec3 local, SceneObject* parent) {
-  SceneObject* b = kit::SpriteObject("basket" + std::to_string(i), Pic("basket"), local, kObjectOrder - 1, parent);
+  SceneObject* b =
+      kit::SpriteObject("basket" + std::to_string(i), Pic("basket"), local, kObjectOrder - 1, parent);
   b->AddComponent<BoxCollider2D>()->size = {2.0f, 1.6f};
   b->AddComponent<CountObjectScript>();
   for (int k = 0; k < 10; ++k) {
@@ -56,7 +57,8 @@ void BuildCountingScene() {
     row->localPosition = {0, 2.2f - 1.6f * static_cast<float>(r), 0};
     for (int k = 0; k < 6; ++k) {
       int i = 6 * r + k;
-      ctl->objects[static_cast<size_t>(i)] = Countable("object" + std::to_string(i), nullptr, {slotX[k], 0, 0}, row);
+      ctl->objects[static_cast<size_t>(i)] =
+          Countable("object" + std::to_string(i), nullptr, {slotX[k], 0, 0}, row);
     }
   }
   ctl->row1 = rows->Find("row1");

@@ -139,7 +139,8 @@ void BuildDemoScene(bool moving) {
   slider->fill = fill;
   slider->SetValue(0.6f);
   if (moving) {
-    Tween::Value(track->gameObject(), 0, 1, 2, [slider](float v) { slider->SetValue(v); }, Ease::InOutSine)
+    Tween::Value(
+        track->gameObject(), 0, 1, 2, [slider](float v) { slider->SetValue(v); }, Ease::InOutSine)
         .SetLoops(-1, LoopType::PingPong);
   }
 

@@ -34,7 +34,8 @@ void BuildPersistentShell() {
   sf->emptyStar = kit::Pic("star_empty");
   sf->fullStar = kit::Pic("star_full");
   for (int k = 0; k < 5; ++k) {
-    UIImage* star = kit::Image(bar, "Star" + std::to_string(k), sf->emptyStar, {-2.16f + 1.08f * k, 0, 0}, {0.78f, 0.78f});
+    UIImage* star = kit::Image(bar, "Star" + std::to_string(k), sf->emptyStar, {-2.16f + 1.08f * k, 0, 0},
+                               {0.78f, 0.78f});
     sf->stars.emplace_back(star->gameObject());
   }
   SceneObject* burst = NewObject("StarParticles", bar);

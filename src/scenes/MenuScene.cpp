@@ -1,17 +1,16 @@
 // "menu": a card for every activity, the settings, privacy, rate and quit controls,
 // and the dialogs they open.
+#include <cmath>
 #include <string>
 #include <vector>
-
-#include <cmath>
 
 #include "core/GrownUpGate.h"
 #include "core/MenuController.h"
 #include "core/Settings.h"
+#include "core/StaticArrays.h"
 #include "effects/FadeinText.h"
 #include "effects/Fading.h"
 #include "effects/ObjectEffects.h"
-#include "core/StaticArrays.h"
 #include "platform/Engine.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
@@ -43,8 +42,9 @@ void OnlyWithScene(Button* b, const std::string& scene) {
 }
 
 // A card with its label; the label is part of the card's touch area.
-Button* Card(SceneObject* parent, const std::string& name, const std::string& picture, const std::string& label,
-             Vec3 pos, std::function<void()> onClick, const std::string& scene = "") {
+Button* Card(SceneObject* parent, const std::string& name, const std::string& picture,
+             const std::string& label, Vec3 pos, std::function<void()> onClick,
+             const std::string& scene = "") {
   Button* b = kit::ImageButton(parent, name, Pic(picture), pos, {3.0f, 2.4f}, std::move(onClick));
   kit::Label(b->gameObject(), "Label", label, {0, -0.82f, 0}, 0.42f, kit::kWhite);
   OnlyWithScene(b, scene);
@@ -79,8 +79,12 @@ void BuildMenuScene() {
 
   // Seven cards in two rows, all inside the 4:3 area.
   const float row1 = 1.75f, row2 = -1.0f;
-  Card(canvas, "CountingCard", "card_counting", "Count", {-4.8f, row1, 0},
-       [m] { if (MenuController* mc = m.get()) mc->LoadScene("counting_scene"); }, "counting_scene");
+  Card(
+      canvas, "CountingCard", "card_counting", "Count", {-4.8f, row1, 0},
+      [m] {
+        if (MenuController* mc = m.get()) mc->LoadScene("counting_scene");
+      },
+      "counting_scene");
   Button* compare = Card(canvas, "CompareCard", "card_compare", "Compare", {-1.6f, row1, 0},
                          call(&MenuController::LoadCompareScene), "compare_basic");
   // With numbers up to 100, a small card on the compare card's corner compares
@@ -92,18 +96,28 @@ void BuildMenuScene() {
     }
   };
   Button* numbers = kit::ImageButton(compare->gameObject(), "CompareNumbersCard", Pic("card_compare_numbers"),
-                                     {0.95f, 0.85f, 0}, {1.4f, 1.12f},
-                                     [m] { if (MenuController* mc = m.get()) mc->LoadScene("compare_scene"); });
+                                     {0.95f, 0.85f, 0}, {1.4f, 1.12f}, [m] {
+                                       if (MenuController* mc = m.get()) mc->LoadScene("compare_scene");
+                                     });
   OnlyWithScene(numbers, "compare_scene");
   numbers->gameObject()->SetActive(StaticArrays::upperRange == 100);
   compare->gameObject()->AddComponent<ShownAtRange100>()->target = numbers->gameObject();
-  Card(canvas, "AdditionCard", "card_addition", "Add", {1.6f, row1, 0}, call(&MenuController::LoadAdditionScene));
+  Card(canvas, "AdditionCard", "card_addition", "Add", {1.6f, row1, 0},
+       call(&MenuController::LoadAdditionScene));
   Card(canvas, "SubtractionCard", "card_subtraction", "Take away", {4.8f, row1, 0},
        call(&MenuController::LoadSubtractionScene));
-  Card(canvas, "OrderingCard", "card_ordering", "Order", {-3.2f, row2, 0},
-       [m] { if (MenuController* mc = m.get()) mc->LoadScene("sorting_scene"); }, "sorting_scene");
-  Card(canvas, "PatternsCard", "card_patterns", "Patterns", {0, row2, 0},
-       [m] { if (MenuController* mc = m.get()) mc->LoadScene("pattern_scene"); }, "pattern_scene");
+  Card(
+      canvas, "OrderingCard", "card_ordering", "Order", {-3.2f, row2, 0},
+      [m] {
+        if (MenuController* mc = m.get()) mc->LoadScene("sorting_scene");
+      },
+      "sorting_scene");
+  Card(
+      canvas, "PatternsCard", "card_patterns", "Patterns", {0, row2, 0},
+      [m] {
+        if (MenuController* mc = m.get()) mc->LoadScene("pattern_scene");
+      },
+      "pattern_scene");
   Card(canvas, "MultiplicationCard", "card_multiplication", "Times tables", {3.2f, row2, 0},
        call(&MenuController::ShowMultiplicationModeSelectionScreen),
        SceneManager::BuildIndexOf("multiplication_learn_scene") >= 0 ? "" : "multiplication_quiz_scene");
@@ -116,9 +130,10 @@ void BuildMenuScene() {
                    call(&MenuController::ShowPrivacypolicyDialogue));
   kit::ImageButton(canvas, "RateButton", Pic("btn_rate"), {1.1f, low, 0}, small,
                    call(&MenuController::RateTheAppForGrownUps));
-  kit::ImageButton(canvas, "QuitButton", Pic("btn_quit"), {3.3f, low, 0}, small, call(&MenuController::ShowQuitDialogue));
-  kit::Label(canvas, "Credits", "Pictures: Twemoji by Twitter and contributors, CC-BY 4.0", {0, -4.68f, 0}, 0.27f,
-             kit::kInk, false);
+  kit::ImageButton(canvas, "QuitButton", Pic("btn_quit"), {3.3f, low, 0}, small,
+                   call(&MenuController::ShowQuitDialogue));
+  kit::Label(canvas, "Credits", "Pictures: Twemoji by Twitter and contributors, CC-BY 4.0", {0, -4.68f, 0},
+             0.27f, kit::kInk, false);
 
   // Settings: numbers up to 20 or up to 100.
   SceneObject* settingsObj = Dialog(canvas, "SettingsDialog");
@@ -133,7 +148,8 @@ void BuildMenuScene() {
     area->color = {1, 1, 1, 0};
     UIImage* box = kit::Image(area->gameObject(), "Box", Pic("toggle_off"), {0, 0.55f, 0}, {1.3f, 1.3f});
     box->raycastTarget = false;
-    UIImage* tick = kit::Image(area->gameObject(), "Checkmark", Pic("toggle_on"), {0, 0.55f, 0}, {1.3f, 1.3f});
+    UIImage* tick =
+        kit::Image(area->gameObject(), "Checkmark", Pic("toggle_on"), {0, 0.55f, 0}, {1.3f, 1.3f});
     tick->raycastTarget = false;
     auto* t = area->gameObject()->AddComponent<Toggle>();
     t->checkmark = tick->gameObject();
@@ -166,10 +182,11 @@ void BuildMenuScene() {
   SceneObject* privacy = Dialog(canvas, "PrivacyDialog");
   SceneObject* pp = Panel(privacy, {10, 6});
   kit::Label(pp, "Heading", "For grown-ups", {0, 2.0f, 0}, 0.6f);
-  UIText* text = kit::Label(pp, "Text",
-                            "Tally Tots collects no data and needs no network. Nothing a child does here ever "
-                            "leaves this device.",
-                            {0, 0.3f, 0}, 0.42f, kit::kInk, false);
+  UIText* text =
+      kit::Label(pp, "Text",
+                 "Tally Tots collects no data and needs no network. Nothing a child does here ever "
+                 "leaves this device.",
+                 {0, 0.3f, 0}, 0.42f, kit::kInk, false);
   text->size = {8.4f, 0};
   kit::ImageButton(pp, "CloseButton", Pic("btn_close"), {0, -1.9f, 0}, {1.4f, 1.4f},
                    call(&MenuController::HidePrivacypolicyDialogue));
@@ -201,7 +218,8 @@ void BuildMenuScene() {
   SceneObject* quit = Dialog(canvas, "QuitDialog");
   SceneObject* qp = Panel(quit, {8, 5});
   kit::Label(qp, "Heading", "Stop playing?", {0, 1.3f, 0}, 0.65f);
-  kit::ImageButton(qp, "YesButton", Pic("btn_quit"), {-1.6f, -0.6f, 0}, {1.5f, 1.5f}, call(&MenuController::QuitGame));
+  kit::ImageButton(qp, "YesButton", Pic("btn_quit"), {-1.6f, -0.6f, 0}, {1.5f, 1.5f},
+                   call(&MenuController::QuitGame));
   kit::ImageButton(qp, "NoButton", Pic("btn_play_again"), {1.6f, -0.6f, 0}, {1.5f, 1.5f},
                    call(&MenuController::HideQuitDialogue));
   menu->quitDialog = quit;
@@ -210,11 +228,10 @@ void BuildMenuScene() {
   SceneObject* mode = Dialog(canvas, "MultiplicationModeScreen");
   SceneObject* mp = Panel(mode, {11, 5.8f});
   kit::Label(mp, "Heading", "Times tables", {0, 1.95f, 0}, 0.65f);
-  Card(mp, "LearnCard", "card_times_learn", "Learn", {-2.2f, -0.45f, 0}, call(&MenuController::LoadMultiplicationTablesScene),
-       "multiplication_learn_scene");
+  Card(mp, "LearnCard", "card_times_learn", "Learn", {-2.2f, -0.45f, 0},
+       call(&MenuController::LoadMultiplicationTablesScene), "multiplication_learn_scene");
   Card(mp, "QuizCard", "card_times_quiz", "Quiz", {2.2f, -0.45f, 0},
-       call(&MenuController::ShowMultiplicationQuizNoSelectionScreen),
-       "multiplication_quiz_scene");
+       call(&MenuController::ShowMultiplicationQuizNoSelectionScreen), "multiplication_quiz_scene");
   kit::ImageButton(mp, "BackButton", Pic("btn_back"), {-4.5f, 2.0f, 0}, small,
                    call(&MenuController::HideMultiplicationModeSelectionScreen));
   menu->multiplicationModeSelectionScreen = mode;
@@ -227,11 +244,13 @@ void BuildMenuScene() {
     int n = tables[i];
     float x = -3.6f + 1.8f * static_cast<float>(i % 5);
     float y = i < 5 ? 0.5f : -1.45f;
-    Button* b = kit::ImageButton(qn, "Table" + std::to_string(n), Pic("btn_blank"), {x, y, 0}, {1.5f, 1.5f},
-                                 [m, n] { if (MenuController* mc = m.get()) mc->SelectAndLoadMultiplicationQuiz(n); });
+    Button* b =
+        kit::ImageButton(qn, "Table" + std::to_string(n), Pic("btn_blank"), {x, y, 0}, {1.5f, 1.5f}, [m, n] {
+          if (MenuController* mc = m.get()) mc->SelectAndLoadMultiplicationQuiz(n);
+        });
     OnlyWithScene(b, "multiplication_quiz_scene");
-    kit::Label(b->gameObject(), "Label", n == 0 ? "Any" : std::to_string(n), {0, 0, 0}, n == 0 ? 0.45f : 0.65f,
-               kit::kWhite);
+    kit::Label(b->gameObject(), "Label", n == 0 ? "Any" : std::to_string(n), {0, 0, 0},
+               n == 0 ? 0.45f : 0.65f, kit::kWhite);
   }
   kit::ImageButton(qn, "BackButton", Pic("btn_back"), {-4.5f, 2.2f, 0}, small,
                    call(&MenuController::HideMultiplicationQuizNoSelectionScreen));

@@ -30,8 +30,8 @@ void BuildMultiplicationLearnScene() {
   for (int n = 1; n <= kTables; ++n) {
     const float x = n <= 5 ? -5.75f : -4.3f;
     const float y = 2.6f - 1.45f * static_cast<float>((n - 1) % 5);
-    Button* b = kit::ImageButton(canvas, "Table" + std::to_string(n), Pic("toggle_off"), {x, y, 0}, {1.3f, 1.3f},
-                                 [c, n] {
+    Button* b = kit::ImageButton(canvas, "Table" + std::to_string(n), Pic("toggle_off"), {x, y, 0},
+                                 {1.3f, 1.3f}, [c, n] {
                                    if (MultiplicationTablesController* t = c.get()) t->SelectTableNumber(n);
                                  });
     ctl->btnBgs.emplace_back(b->GetComponent<UIImage>());

@@ -60,14 +60,17 @@ void BuildMultiplicationQuizScene() {
   ctl->equaltoSymbolTransform = equals->gameObject();
   ctl->resultTransferm = result->gameObject();
 
-  std::array<Ref<TextMesh>*, 4> texts{&ctl->optionAText, &ctl->optionBText, &ctl->optionCText, &ctl->optionDText};
+  std::array<Ref<TextMesh>*, 4> texts{&ctl->optionAText, &ctl->optionBText, &ctl->optionCText,
+                                      &ctl->optionDText};
   std::array<Ref<SceneObject>*, 4> transforms{&ctl->optionATransform, &ctl->optionBTransform,
                                               &ctl->optionCTransform, &ctl->optionDTransform};
   for (int k = 0; k < 4; ++k) {
-    TextMesh* label = kit::Text("option" + std::to_string(k), "", {-4.5f + 3.0f * static_cast<float>(k), kOptionsY, 0},
-                                0.8f, kit::kInk, MultiplicationDraggable::kRestOrder + 1);
+    TextMesh* label =
+        kit::Text("option" + std::to_string(k), "", {-4.5f + 3.0f * static_cast<float>(k), kOptionsY, 0},
+                  0.8f, kit::kInk, MultiplicationDraggable::kRestOrder + 1);
     SceneObject* o = label->gameObject();
-    SceneObject* bg = kit::SpriteObject("Bg", Pic("number_tile"), {0, 0, 0}, MultiplicationDraggable::kRestOrder, o);
+    SceneObject* bg =
+        kit::SpriteObject("Bg", Pic("number_tile"), {0, 0, 0}, MultiplicationDraggable::kRestOrder, o);
     bg->localScale = {1.15f, 1.15f, 1};  // 1.6 units across
     auto* box = o->AddComponent<BoxCollider2D>();
     box->size = {1.6f, 1.6f};
@@ -82,9 +85,10 @@ void BuildMultiplicationQuizScene() {
   }
 
   Ref<MultiplicationController> c(ctl);
-  Button* next = kit::ImageButton(canvas, "NextButton", Pic("btn_next"), {0, kOptionsY, 0}, {1.5f, 1.5f}, [c] {
-    if (MultiplicationController* m = c.get()) m->LoadNext();
-  });
+  Button* next =
+      kit::ImageButton(canvas, "NextButton", Pic("btn_next"), {0, kOptionsY, 0}, {1.5f, 1.5f}, [c] {
+        if (MultiplicationController* m = c.get()) m->LoadNext();
+      });
   ctl->nextBtnTransform = next->gameObject();
 }
 

@@ -22,7 +22,7 @@ constexpr float kRowY = 1.0f;
 constexpr float kRowStep = 1.95f;
 constexpr float kOptionY = -2.9f;
 constexpr float kOptionStep = 2.8f;
-constexpr float kRowScale = 1.3f;     // 1.56 units: the pictures of the pattern
+constexpr float kRowScale = 1.3f;      // 1.56 units: the pictures of the pattern
 constexpr float kOptionScale = 1.25f;  // 1.5 units: what the child touches
 
 }  // namespace

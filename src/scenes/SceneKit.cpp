@@ -5,8 +5,8 @@
 #include "core/MenuController.h"
 #include "effects/BackgroundResize.h"
 #include "effects/ObjectTouchAnimation.h"
-#include "platform/Physics.h"
 #include "platform/Log.h"
+#include "platform/Physics.h"
 
 namespace tt::kit {
 
@@ -41,15 +41,16 @@ SceneObject* Background(const std::string& picture) {
     Vec2 size = s->size();
     // Wide enough for 21:9, or a wider screen, tall enough for 10 units; proportions
     // kept, so what the scenery shows stays the same from 4:3 to 21:9.
-    float aspect = Screen::height() > 0 ? static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()) : 0;
+    float aspect =
+        Screen::height() > 0 ? static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()) : 0;
     float k = std::max(10.f * std::max(21.f / 9.f, aspect) / size.x, 10.f / size.y);
     bg->localScale = {k, k, 1};
   }
   return bg;
 }
 
-SceneObject* Decoration(const std::string& name, const std::string& picture, Vec3 pos, float scale, Vec2 maskSize,
-                        int order) {
+SceneObject* Decoration(const std::string& name, const std::string& picture, Vec3 pos, float scale,
+                        Vec2 maskSize, int order) {
   SceneObject* window = NewObject(name + "Window");
   window->localPosition = pos;
   auto* mask = window->AddComponent<SpriteMask>();
@@ -83,7 +84,8 @@ Surroundings ActivitySurroundings(const std::string& background, void (MenuContr
   return {cam, menu, canvas};
 }
 
-SceneObject* SpriteObject(const std::string& name, const Sprite* sprite, Vec3 pos, int order, SceneObject* parent) {
+SceneObject* SpriteObject(const std::string& name, const Sprite* sprite, Vec3 pos, int order,
+                          SceneObject* parent) {
   SceneObject* o = NewObject(name, parent);
   o->localPosition = pos;
   auto* r = o->AddComponent<SpriteRenderer>();
@@ -120,8 +122,8 @@ UIImage* Image(SceneObject* parent, const std::string& name, const Sprite* sprit
   return img;
 }
 
-UIText* Label(SceneObject* parent, const std::string& name, const std::string& text, Vec3 pos, float size, Color color,
-              bool bold) {
+UIText* Label(SceneObject* parent, const std::string& name, const std::string& text, Vec3 pos, float size,
+              Color color, bool bold) {
   SceneObject* o = NewObject(name, parent);
   o->localPosition = pos;
   auto* t = o->AddComponent<UIText>();
@@ -146,9 +148,10 @@ MenuController* Navigation(SceneObject* parent) {
 
 Button* HomeButton(SceneObject* canvas, MenuController* menu) {
   Ref<MenuController> m(menu);
-  return ImageButton(canvas, "HomeButton", Pic("btn_home"), {-kHalfWidth43 + 0.8f, 4.2f, 0}, {1.3f, 1.3f}, [m] {
-    if (MenuController* mc = m.get()) mc->HomeButtonClicked();
-  });
+  return ImageButton(canvas, "HomeButton", Pic("btn_home"), {-kHalfWidth43 + 0.8f, 4.2f, 0}, {1.3f, 1.3f},
+                     [m] {
+                       if (MenuController* mc = m.get()) mc->HomeButtonClicked();
+                     });
 }
 
 }  // namespace tt::kit

@@ -29,8 +29,8 @@ SceneObject* Background(const std::string& picture);
 // A picture a child may poke for fun: it shakes, zooms or jumps, inside a window of
 // maskSize around it, and answers nothing else (a 3D collider: activities and the
 // reward scene cast for 2D ones).
-SceneObject* Decoration(const std::string& name, const std::string& picture, Vec3 pos, float scale, Vec2 maskSize,
-                        int order);
+SceneObject* Decoration(const std::string& name, const std::string& picture, Vec3 pos, float scale,
+                        Vec2 maskSize, int order);
 
 SceneObject* SpriteObject(const std::string& name, const Sprite* sprite, Vec3 pos, int order,
                           SceneObject* parent = nullptr);
@@ -39,7 +39,8 @@ TextMesh* Text(const std::string& name, const std::string& text, Vec3 pos, float
 
 // A screen-space canvas root.
 SceneObject* UICanvas(const std::string& name, int order);
-UIImage* Image(SceneObject* parent, const std::string& name, const Sprite* sprite, Vec3 pos, Vec2 size = {0, 0});
+UIImage* Image(SceneObject* parent, const std::string& name, const Sprite* sprite, Vec3 pos,
+               Vec2 size = {0, 0});
 UIText* Label(SceneObject* parent, const std::string& name, const std::string& text, Vec3 pos, float size,
               Color color = {0.2f, 0.2f, 0.3f, 1}, bool bold = true);
 // An image that runs onClick when tapped.
@@ -59,7 +60,8 @@ struct Surroundings {
   MenuController* menu;
   SceneObject* canvas;
 };
-Surroundings ActivitySurroundings(const std::string& background, void (MenuController::*instruction)() = nullptr);
+Surroundings ActivitySurroundings(const std::string& background,
+                                  void (MenuController::*instruction)() = nullptr);
 
 inline constexpr Color kInk{0.22f, 0.2f, 0.32f, 1};
 inline constexpr Color kWhite{1, 1, 1, 1};

@@ -70,8 +70,8 @@ void BuildSortingScene() {
   SceneObject* options = NewObject("Options");
   ctl->optionsObject = options;
   for (int i = 0; i < 4; ++i) {
-    SceneObject* t = kit::SpriteObject("Tile" + std::to_string(i), Pic("number_tile"), {kColumn[i], kHomeY, kTileZ},
-                                       0, options);
+    SceneObject* t = kit::SpriteObject("Tile" + std::to_string(i), Pic("number_tile"),
+                                       {kColumn[i], kHomeY, kTileZ}, 0, options);
     t->AddComponent<BoxCollider>()->size = {1.4f, 1.4f, 1};
     TextMesh* label = kit::Text("Label", "?", {0, 0, 0}, 0.85f, kit::kInk, 1, t);
     label->font = "andika";

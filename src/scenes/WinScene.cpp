@@ -139,10 +139,10 @@ void BuildWinScene() {
   spawner->strawberryHitSprites = Data::SpriteGroup("strawberryHitSprites");
 
   SceneObject* canvas = kit::UICanvas("Canvas", 0);
-  Button* again = kit::ImageButton(canvas, "PlayAgainButton", Pic("btn_play_again"), {0, -3.1f, 0}, {1.8f, 1.8f},
-                                   [m] {
-                                     if (MenuController* mc = m.get()) mc->ContinueClicked();
-                                   });
+  Button* again =
+      kit::ImageButton(canvas, "PlayAgainButton", Pic("btn_play_again"), {0, -3.1f, 0}, {1.8f, 1.8f}, [m] {
+        if (MenuController* mc = m.get()) mc->ContinueClicked();
+      });
   Button* home = kit::HomeButton(canvas, menu);
   // A tap meant for a balloon must not send the child home or restart the set.
   spawner->keepClearOf = {home->GetComponent<UIImage>(), again->GetComponent<UIImage>()};

@@ -16,7 +16,8 @@ namespace {
 
 // A scene in a summary's list: "(a 2, b 1)".
 bool Lists(const std::string& line, const std::string& scene) {
-  return line.find("(" + scene + " ") != std::string::npos || line.find(", " + scene + " ") != std::string::npos;
+  return line.find("(" + scene + " ") != std::string::npos ||
+         line.find(", " + scene + " ") != std::string::npos;
 }
 
 struct Outcome {
@@ -79,8 +80,8 @@ TEST(Program, MonkeyVisitsEveryCardAndFindsNothing) {
 }
 
 TEST(Program, RobotOptionsAreCheckedLikeAnyOther) {
-  for (const char* bad : {"--autoplay --monkey 5", "--sets 3", "--autoplay --autoplay-wrong 1.5", "--monkey 0",
-                          "--census", "--screenshot-every 30"}) {
+  for (const char* bad : {"--autoplay --monkey 5", "--sets 3", "--autoplay --autoplay-wrong 1.5",
+                          "--monkey 0", "--census", "--screenshot-every 30"}) {
     EXPECT_EQ(Program(std::string("--headless ") + bad).status, 2) << bad;
   }
 }

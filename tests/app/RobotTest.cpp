@@ -81,8 +81,10 @@ TEST_P(AutoplayWrong, FirstTriesAreWrongByTheChanceGiven) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, AutoplayWrong,
-                         ::testing::Values(WrongCase{"addition_basic", 0, 0}, WrongCase{"subtraction_basic", 1, 5},
-                                           WrongCase{"addition_scene", 1, 5}, WrongCase{"subtraction_scene", 0, 0}),
+                         ::testing::Values(WrongCase{"addition_basic", 0, 0},
+                                           WrongCase{"subtraction_basic", 1, 5},
+                                           WrongCase{"addition_scene", 1, 5},
+                                           WrongCase{"subtraction_scene", 0, 0}),
                          [](const auto& info) { return std::string(info.param.scene); });
 
 // Something a child would be stuck on, and the one line that names it.
@@ -122,12 +124,13 @@ void PlayAgainDoesNothing() {
 
 INSTANTIATE_TEST_SUITE_P(
     Stalls, AutoplayStall,
-    ::testing::Values(
-        StallCase{"NoBubbleShowsTheAnswer", "addition_scene", nullptr, HideNumbers, "was not answered within 60 s", 60},
-        StallCase{"TheSetGoesOnPastFive", "subtraction_basic", [] { StaticArrays::activityCount = 6; }, nullptr,
-                  "went past 5 answers without reaching winscene", 0},
-        StallCase{"PlayAgainLoadsNothing", "winscene", nullptr, PlayAgainDoesNothing,
-                  "play again in 'winscene' loaded no scene within 10 s", 10}),
+    ::testing::Values(StallCase{"NoBubbleShowsTheAnswer", "addition_scene", nullptr, HideNumbers,
+                                "was not answered within 60 s", 60},
+                      StallCase{"TheSetGoesOnPastFive", "subtraction_basic",
+                                [] { StaticArrays::activityCount = 6; }, nullptr,
+                                "went past 5 answers without reaching winscene", 0},
+                      StallCase{"PlayAgainLoadsNothing", "winscene", nullptr, PlayAgainDoesNothing,
+                                "play again in 'winscene' loaded no scene within 10 s", 10}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class MonkeyInMenu : public Robots, public ::testing::WithParamInterface<bool> {};

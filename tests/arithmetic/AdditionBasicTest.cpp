@@ -41,7 +41,8 @@ TEST_P(AdditionAddends, AddendsRunFromOneToTheLimitOfThePoints) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, AdditionAddends,
-                         ::testing::Values(PointsCase{11, 5}, PointsCase{12, 9}, PointsCase{-4, 5}, PointsCase{40, 9}));
+                         ::testing::Values(PointsCase{11, 5}, PointsCase{12, 9}, PointsCase{-4, 5},
+                                           PointsCase{40, 9}));
 
 struct PoolCase {
   int first, second, from, to;
@@ -70,7 +71,8 @@ void ExpectOptionsFollowTheRule(const Question& q, const std::vector<std::string
     if (answer < 10) {
       EXPECT_TRUE(v >= 1 && v <= 9) << q.first << " + " << q.second << " shows " << v;
     } else {
-      EXPECT_TRUE(v >= std::max(q.first, q.second) && v <= 20) << q.first << " + " << q.second << " shows " << v;
+      EXPECT_TRUE(v >= std::max(q.first, q.second) && v <= 20)
+          << q.first << " + " << q.second << " shows " << v;
     }
   }
   EXPECT_EQ(wrong.size(), 3u) << "three different wrong numbers";
@@ -85,8 +87,8 @@ TEST_F(AdditionBasic, WrongNumbersAreDistinctFromThePoolAndTheAnswerIsNeverFirst
     std::vector<std::string> labels = Labels();
     ExpectOptionsFollowTheRule(q, labels);
     if (q.first + q.second >= 10) {
-      sawLargerAddend = sawLargerAddend ||
-                        std::count(labels.begin(), labels.end(), std::to_string(std::max(q.first, q.second))) > 0;
+      sawLargerAddend = sawLargerAddend || std::count(labels.begin(), labels.end(),
+                                                      std::to_string(std::max(q.first, q.second))) > 0;
     }
   }
   EXPECT_TRUE(sawLargerAddend) << "the larger addend itself may be a wrong number";
@@ -128,7 +130,8 @@ Group Shown(SceneObject* group) {
   if (at.empty()) return g;
   float x0 = at[0].x, x1 = x0, y0 = at[0].y, y1 = y0;
   for (size_t i = 0; i < at.size(); ++i) {
-    x0 = std::min(x0, at[i].x), x1 = std::max(x1, at[i].x), y0 = std::min(y0, at[i].y), y1 = std::max(y1, at[i].y);
+    x0 = std::min(x0, at[i].x), x1 = std::max(x1, at[i].x), y0 = std::min(y0, at[i].y),
+    y1 = std::max(y1, at[i].y);
     for (size_t j = i + 1; j < at.size(); ++j) g.closest = std::min(g.closest, Vec3::Distance(at[i], at[j]));
   }
   g.midX = (x0 + x1) / 2 - group->position().x;

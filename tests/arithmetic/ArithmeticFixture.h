@@ -41,7 +41,8 @@ class ArithmeticFixture : public GameFixture {
     Step();
   }
   // Reloads with seed after seed until the question satisfies want.
-  bool LoadUntil(const std::string& scene, const std::function<bool(const Question&)>& want, int seeds = 3000) {
+  bool LoadUntil(const std::string& scene, const std::function<bool(const Question&)>& want,
+                 int seeds = 3000) {
     for (int s = 1; s <= seeds; ++s) {
       Load(scene, static_cast<uint64_t>(s));
       if (want(Asked())) return true;
@@ -106,22 +107,25 @@ class ArithmeticFixture : public GameFixture {
   // is drawn in front of everything.
   bool TapOption(SceneObject* o) {
     Ref<SceneObject> target(o);
-    bool clear = RunUntil([&] {
-      SceneObject* t = target.get();
-      if (!t) return true;
-      if (t->position().y > 3.0f) return false;
-      if (t->GetComponent<SpriteRenderer>()->sortingOrder >= 98) return true;
-      if (SceneObject* b = FindObject("question_board")) {
-        Vec3 d = t->position() - b->position();
-        if (std::abs(d.x) < 3.0f * b->localScale.x + 0.8f && std::abs(d.y) < 0.8f * b->localScale.y + 0.8f) {
-          return false;
-        }
-      }
-      for (SceneObject* other : Options()) {
-        if (other != t && Vec3::Distance(other->position(), t->position()) < 1.6f) return false;
-      }
-      return true;
-    }, 20);
+    bool clear = RunUntil(
+        [&] {
+          SceneObject* t = target.get();
+          if (!t) return true;
+          if (t->position().y > 3.0f) return false;
+          if (t->GetComponent<SpriteRenderer>()->sortingOrder >= 98) return true;
+          if (SceneObject* b = FindObject("question_board")) {
+            Vec3 d = t->position() - b->position();
+            if (std::abs(d.x) < 3.0f * b->localScale.x + 0.8f &&
+                std::abs(d.y) < 0.8f * b->localScale.y + 0.8f) {
+              return false;
+            }
+          }
+          for (SceneObject* other : Options()) {
+            if (other != t && Vec3::Distance(other->position(), t->position()) < 1.6f) return false;
+          }
+          return true;
+        },
+        20);
     if (!target || !clear) return false;
     Tap(target->position());
     return true;
@@ -160,7 +164,6 @@ class ArithmeticFixture : public GameFixture {
     }
     return false;
   }
-
 };
 
 }  // namespace tt::test

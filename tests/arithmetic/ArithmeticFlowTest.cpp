@@ -88,7 +88,8 @@ TEST_F(ArithmeticFlow, FirstQuestionOfASetFollowsTheMenusTransitionSound) {
   Step();
   Question q = Asked();
   ASSERT_TRUE(q.ok) << Board();
-  ASSERT_TRUE(RunUntil([&] { return ClipsPlayed().size() >= 4; }, 5)) << ::testing::PrintToString(ClipsPlayed());
+  ASSERT_TRUE(RunUntil([&] { return ClipsPlayed().size() >= 4; }, 5))
+      << ::testing::PrintToString(ClipsPlayed());
   const auto& log = AudioLog::entries();
   ASSERT_EQ(log[0].clip.rfind("dialog_", 0), 0u) << log[0].clip;
   EXPECT_EQ(log[1].clip, "number_" + std::to_string(q.first));
@@ -134,10 +135,12 @@ TEST_P(BubbleLayout, BubblesKeepToTheFreeSpace) {
     for (SceneObject* b : bubbles) {
       Vec3 p = b->position();
       ASSERT_LE(std::abs(p.x) + r, halfW + 0.01f) << b->name << " cut by the side at frame " << frame;
-      ASSERT_LE(std::abs(p.y) + r, halfH + 0.01f) << b->name << " cut by the bottom or top at frame " << frame;
+      ASSERT_LE(std::abs(p.y) + r, halfH + 0.01f)
+          << b->name << " cut by the bottom or top at frame " << frame;
       ASSERT_LE(std::abs(p.x) + r, 6.6f + 0.01f) << b->name << " outside the 4:3 area";
       ASSERT_FALSE(overlaps(p, Find("question_board"), 3.0f, 0.8f)) << b->name << " under the board";
-      ASSERT_FALSE(overlaps(p, Find("Canvas/HomeButton"), 0.65f, 0.65f)) << b->name << " under the home button";
+      ASSERT_FALSE(overlaps(p, Find("Canvas/HomeButton"), 0.65f, 0.65f))
+          << b->name << " under the home button";
       for (const char* group : {"left", "right", "objects"}) {
         SceneObject* g = Find(group);
         for (size_t i = 0; g && i < g->childCount(); ++i) {

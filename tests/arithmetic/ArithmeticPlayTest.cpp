@@ -115,10 +115,11 @@ TEST_P(CountersActivity, RightOptionBurstsCompletesTheSumAndIgnoresLaterTouches)
   EXPECT_EQ(SceneManager::activeSceneName(), c.scene);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, CountersActivity,
-                         ::testing::Values(BasicCase{"addition_basic", "+", &StaticArrays::basicAdditionPoints},
-                                           BasicCase{"subtraction_basic", "-", &StaticArrays::basicSubtractionPoints}),
-                         [](const auto& info) { return std::string(info.param.scene); });
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, CountersActivity,
+    ::testing::Values(BasicCase{"addition_basic", "+", &StaticArrays::basicAdditionPoints},
+                      BasicCase{"subtraction_basic", "-", &StaticArrays::basicSubtractionPoints}),
+    [](const auto& info) { return std::string(info.param.scene); });
 
 }  // namespace
 }  // namespace tt::test

@@ -52,9 +52,12 @@ TEST_P(FloatingDraws, OperandsAndOptionsStayWithinTheRange) {
 
 // Any other symbol subtracts and is shown as it is.
 INSTANTIATE_TEST_SUITE_P(Operations, FloatingDraws,
-                         ::testing::Values(DrawCase{"addition_scene", "+"}, DrawCase{"subtraction_scene", "-"},
+                         ::testing::Values(DrawCase{"addition_scene", "+"},
+                                           DrawCase{"subtraction_scene", "-"},
                                            DrawCase{"subtraction_scene", "x"}),
-                         [](const auto& info) { return std::string(info.param.op == std::string("x") ? "other" : info.param.scene); });
+                         [](const auto& info) {
+                           return std::string(info.param.op == std::string("x") ? "other" : info.param.scene);
+                         });
 
 struct EdgeCase {
   const char* scene;
@@ -122,7 +125,8 @@ TEST_F(FloatingArithmetic, RightOptionLetsItsSecondChildBurstAndTheNextQuestionF
   SceneObject* burst = LooseBurst();
   ASSERT_NE(burst, nullptr);
   EXPECT_TRUE(burst->GetComponent<ParticleSystem>()->isPlaying());
-  EXPECT_EQ(Board(), std::to_string(q.first) + " + " + std::to_string(q.second) + " = " + std::to_string(Result(q)));
+  EXPECT_EQ(Board(),
+            std::to_string(q.first) + " + " + std::to_string(q.second) + " = " + std::to_string(Result(q)));
   ASSERT_TRUE(RunUntil([] { return StaticArrays::gameNo == 2; }, 5));
   EXPECT_NEAR(Time::time() - tapped, 3.0, 0.1);
   EXPECT_EQ(SceneManager::activeSceneName(), "addition_scene");

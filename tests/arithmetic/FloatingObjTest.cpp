@@ -56,8 +56,8 @@ TEST_P(FloatingBand, BubbleIsHeldOnTheLimitsAndLeftAloneInside) {
 // 1079 pixels high: a twentieth is 53 (truncated), the margins are not.
 INSTANTIATE_TEST_SUITE_P(Screens, FloatingBand,
                          ::testing::Values(BandCase{1920, 1080, 306, 918, 54.857143f, 1590.857143f},
-                                           BandCase{1920, 1079, 1079 / 3.f - 53, 1079 - 53 - 107.9f, 54.857143f,
-                                                    1590.857143f},
+                                           BandCase{1920, 1079, 1079 / 3.f - 53, 1079 - 53 - 107.9f,
+                                                    54.857143f, 1590.857143f},
                                            BandCase{1024, 768, 256 - 38, 768 - 38 - 76.8f, 102 - 1024 / 14.f,
                                                     1024 - 102 - 1024 / 14.f}));
 

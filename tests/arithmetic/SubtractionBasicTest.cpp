@@ -12,7 +12,9 @@ namespace {
 class SubtractionBasic : public ArithmeticFixture {
  protected:
   void OpenScene() { Open("subtraction_basic", "-"); }
-  bool WaitForOptions() { return RunUntil([&] { return RightOption() != nullptr; }, 10); }
+  bool WaitForOptions() {
+    return RunUntil([&] { return RightOption() != nullptr; }, 10);
+  }
   std::vector<SceneObject*> Row() {
     std::vector<SceneObject*> out;
     SceneObject* row = Find("objects");
@@ -76,7 +78,7 @@ TEST(SubtractionOptionValues, TheAnswerAndThreeNearNeighboursEachSeen) {
     std::set<int> fourth;
   };
   const std::vector<Case> cases{
-      {1, {1, 2, 3}, {4, 5}},    {2, {1, 2, 3}, {4, 5}},    {3, {2, 3, 4}, {1, 5, 6}},
+      {1, {1, 2, 3}, {4, 5}},       {2, {1, 2, 3}, {4, 5}},       {3, {2, 3, 4}, {1, 5, 6}},
       {4, {3, 4, 5}, {1, 2, 6, 7}}, {5, {4, 5, 6}, {2, 3, 7, 8}}, {9, {8, 9, 10}, {6, 7, 11, 12}},
   };
   for (const Case& c : cases) {
@@ -87,7 +89,8 @@ TEST(SubtractionOptionValues, TheAnswerAndThreeNearNeighboursEachSeen) {
       std::set<int> all(v.begin(), v.end());
       ASSERT_EQ(all.size(), 4u) << "answer " << c.answer;
       std::set<int> rest;
-      std::set_difference(all.begin(), all.end(), c.always.begin(), c.always.end(), std::inserter(rest, rest.end()));
+      std::set_difference(all.begin(), all.end(), c.always.begin(), c.always.end(),
+                          std::inserter(rest, rest.end()));
       ASSERT_EQ(rest.size(), 1u) << "answer " << c.answer;
       fourths.insert(*rest.begin());
     }
@@ -106,7 +109,8 @@ class SubtractionEdges : public SubtractionBasic, public ::testing::WithParamInt
 TEST_P(SubtractionEdges, OptionsOnTheBubbles) {
   const EdgeCase c = GetParam();
   OpenScene();
-  ASSERT_TRUE(LoadUntil("subtraction_basic", [&](const Question& q) { return q.first == c.first && q.second == c.second; }));
+  ASSERT_TRUE(LoadUntil("subtraction_basic",
+                        [&](const Question& q) { return q.first == c.first && q.second == c.second; }));
   ASSERT_TRUE(WaitForOptions());
   std::multiset<int> values = Values();
   ASSERT_EQ(values.size(), 4u);
@@ -124,7 +128,8 @@ TEST_P(SubtractionEdges, OptionsOnTheBubbles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Questions, SubtractionEdges,
-                         ::testing::Values(EdgeCase{10, 9, {1, 2, 3}, {4, 5}}, EdgeCase{7, 2, {4, 5, 6}, {2, 3, 7, 8}},
+                         ::testing::Values(EdgeCase{10, 9, {1, 2, 3}, {4, 5}},
+                                           EdgeCase{7, 2, {4, 5, 6}, {2, 3, 7, 8}},
                                            EdgeCase{3, 1, {1, 2, 3}, {4, 5}}));
 
 TEST_F(SubtractionBasic, SamePairAsBeforeIsDrawnAgainOnceOnly) {

@@ -19,8 +19,8 @@ struct SetFromMenu {
   int range;
   const char* scene;
   const char* symbolClip;
-  bool counters;     // the counters' activities: introduction, sinking bubbles
-  bool bites;        // subtraction with bites
+  bool counters;  // the counters' activities: introduction, sinking bubbles
+  bool bites;     // subtraction with bites
 };
 
 class WholeSet : public ArithmeticFixture, public ::testing::WithParamInterface<SetFromMenu> {
@@ -62,7 +62,8 @@ TEST_P(WholeSet, FromTheCardToPlayAgain) {
       if (!c.bites) return;
       for (int i = 0; i < 10; ++i) {
         auto* r = Find("objects/object" + std::to_string(i))->GetComponent<SpriteRenderer>();
-        if (r->sprite != lastSprite[i] && lastSprite[i] && r->sprite && r->sprite->name.find("bitten") != std::string::npos) {
+        if (r->sprite != lastSprite[i] && lastSprite[i] && r->sprite &&
+            r->sprite->name.find("bitten") != std::string::npos) {
           bitten.push_back(Time::time());
         }
         lastSprite[i] = r->sprite;
@@ -70,7 +71,12 @@ TEST_P(WholeSet, FromTheCardToPlayAgain) {
     };
     auto* box = FindObject("question_board")->GetComponent<BoxCollider2D>();
     auto spoken = [&] { return StartedSince(from).size() >= 3; };
-    ASSERT_TRUE(RunUntil([&] { watch(); return c.counters ? box->enabled() : spoken(); }, 15));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+          watch();
+          return c.counters ? box->enabled() : spoken();
+        },
+        15));
     std::vector<AudioLogEntry> intro = StartedSince(from);
     ASSERT_GE(intro.size(), 3u);
     EXPECT_EQ(intro[0].clip, "number_" + std::to_string(asked.first));
@@ -88,7 +94,12 @@ TEST_P(WholeSet, FromTheCardToPlayAgain) {
     }
     if (c.bites) {
       // The bites may go on a little after the board is open.
-      RunUntil([&] { watch(); return static_cast<int>(bitten.size()) >= asked.second; }, 2);
+      RunUntil(
+          [&] {
+            watch();
+            return static_cast<int>(bitten.size()) >= asked.second;
+          },
+          2);
       RunFor(0.3);
       watch();
       ASSERT_EQ(static_cast<int>(bitten.size()), asked.second) << ::testing::PrintToString(bitten);
@@ -116,7 +127,8 @@ TEST_P(WholeSet, FromTheCardToPlayAgain) {
     if (c.counters) {
       for (auto [o, y] : yAtAnswer) {
         const bool spared = chosen && o == chosen.get();
-        EXPECT_EQ(o->position().y < y - 2.5f, !spared) << o->name << (spared ? " was chosen" : " did not sink");
+        EXPECT_EQ(o->position().y < y - 2.5f, !spared)
+            << o->name << (spared ? " was chosen" : " did not sink");
       }
     }
     ASSERT_TRUE(RunUntil([&] { return StarFull(q - 1); }, 2)) << "no star";
@@ -135,7 +147,8 @@ TEST_P(WholeSet, FromTheCardToPlayAgain) {
   ASSERT_TRUE(RunUntil([] { return SceneManager::activeSceneName() == "winscene"; }, 4));
   EXPECT_TRUE(StarFull(4));
   RunFor(0.2);
-  EXPECT_LT(progressbar()->progressbar->localScale.x, ProgressbarScript::progressbarScale.x) << "the bar should be going";
+  EXPECT_LT(progressbar()->progressbar->localScale.x, ProgressbarScript::progressbarScale.x)
+      << "the bar should be going";
   RunFor(1.1);
   EXPECT_FALSE(progressbar()->progressbar->activeSelf());
 
@@ -149,12 +162,13 @@ TEST_P(WholeSet, FromTheCardToPlayAgain) {
   for (int k = 0; k < 5; ++k) EXPECT_FALSE(StarFull(k)) << "star " << k << " after play again";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cards, WholeSet,
-                         ::testing::Values(SetFromMenu{"AdditionCard", 20, "addition_basic", "plus", true, false},
-                                           SetFromMenu{"SubtractionCard", 20, "subtraction_basic", "minus", true, true},
-                                           SetFromMenu{"AdditionCard", 100, "addition_scene", "plus", false, false},
-                                           SetFromMenu{"SubtractionCard", 100, "subtraction_scene", "minus", false, false}),
-                         [](const auto& info) { return std::string(info.param.scene); });
+INSTANTIATE_TEST_SUITE_P(
+    Cards, WholeSet,
+    ::testing::Values(SetFromMenu{"AdditionCard", 20, "addition_basic", "plus", true, false},
+                      SetFromMenu{"SubtractionCard", 20, "subtraction_basic", "minus", true, true},
+                      SetFromMenu{"AdditionCard", 100, "addition_scene", "plus", false, false},
+                      SetFromMenu{"SubtractionCard", 100, "subtraction_scene", "minus", false, false}),
+    [](const auto& info) { return std::string(info.param.scene); });
 
 }  // namespace
 }  // namespace tt::test

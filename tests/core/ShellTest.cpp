@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "core/GrownUpGate.h"
-#include "effects/ObjectTouchAnimation.h"
 #include "core/MenuController.h"
 #include "core/Settings.h"
 #include "core/Startup.h"
+#include "effects/ObjectTouchAnimation.h"
 #include "platform/Preferences.h"
 #include "scenes/SceneKit.h"
 #include "support/GameFixture.h"
@@ -172,9 +172,12 @@ TEST_F(MenuTest, CardsStartASetOfTheirActivity) {
     const char* scene;
     const char* operation;
   };
-  for (Case c : {Case{"AdditionCard", "addition_basic", "+"}, {"SubtractionCard", "subtraction_basic", "-"},
-                 {"CountingCard", "counting_scene", nullptr}, {"OrderingCard", "sorting_scene", nullptr},
-                 {"PatternsCard", "pattern_scene", nullptr}, {"CompareCard", "compare_basic", nullptr}}) {
+  for (Case c : {Case{"AdditionCard", "addition_basic", "+"},
+                 {"SubtractionCard", "subtraction_basic", "-"},
+                 {"CountingCard", "counting_scene", nullptr},
+                 {"OrderingCard", "sorting_scene", nullptr},
+                 {"PatternsCard", "pattern_scene", nullptr},
+                 {"CompareCard", "compare_basic", nullptr}}) {
     StaticArrays::gameNo = 3;
     StaticArrays::currentScene = "";
     ClearAudio();
@@ -377,10 +380,19 @@ TEST_F(NarratorTest, RefusesOverlapsCutsOffOrStopsFirst) {
   const std::vector<Case> cases = {
       {"a question refuses", [](AudioObject& a) { a.PlayQuestion(3, 4, "+"); }, {}, false},
       {"encouragement refuses", [](AudioObject& a) { a.PlayEncourageSound(); }, {}, false},
-      {"an instruction refuses", [](AudioObject& a) { a.PlayQuestionClip(a.data->countQuestion); }, {}, false},
+      {"an instruction refuses",
+       [](AudioObject& a) { a.PlayQuestionClip(a.data->countQuestion); },
+       {},
+       false},
       {"a forced number overlaps", [](AudioObject& a) { a.PlayNumberSoundByForce(7); }, {"number_7"}, false},
-      {"a number out of range plays nothing", [](AudioObject& a) { a.PlayNumberSoundByForce(101); }, {}, false},
-      {"a compared number cuts off", [](AudioObject& a) { a.PlayCompareNumberSound(9); }, {"number_9"}, false},
+      {"a number out of range plays nothing",
+       [](AudioObject& a) { a.PlayNumberSoundByForce(101); },
+       {},
+       false},
+      {"a compared number cuts off",
+       [](AudioObject& a) { a.PlayCompareNumberSound(9); },
+       {"number_9"},
+       false},
       {"a forced answer stops first", [](AudioObject& a) { a.PlayAnswerByForce(5); }, {"number_5"}, true},
   };
   for (const Case& c : cases) {
@@ -461,7 +473,8 @@ TEST_F(NarratorTest, ATimesTableRowAndItsStop) {
   n().PlayTimesTableRow(3, 4, 12);
   EXPECT_TRUE(n().IsTimesTablePlaying());
   RunFor(6);
-  EXPECT_EQ(ClipsPlayed(), (std::vector<std::string>{"number_3", "times", "number_4", "equal_to", "number_12"}));
+  EXPECT_EQ(ClipsPlayed(),
+            (std::vector<std::string>{"number_3", "times", "number_4", "equal_to", "number_12"}));
   EXPECT_FALSE(n().IsTimesTablePlaying());
   ClearAudio();
   n().PlayTimesTableRow(5, 2, 10);

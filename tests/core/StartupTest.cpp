@@ -22,8 +22,9 @@ TEST_F(StartupRangeTest, OnlyTwentyOrAHundredIsTakenFromTheFile) {
     int range;
     bool logged;
   };
-  const Case cases[] = {{std::nullopt, 20, false}, {20, 20, false}, {100, 100, false},
-                        {2147483647, 20, true},    {37, 20, true},    {-20, 20, true}, {0, 20, true}};
+  const Case cases[] = {
+      {std::nullopt, 20, false}, {20, 20, false}, {100, 100, false}, {2147483647, 20, true}, {37, 20, true},
+      {-20, 20, true},           {0, 20, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored ? std::to_string(*c.stored) : "nothing stored");
     Restart();
@@ -56,8 +57,10 @@ TEST_F(BootIntoTest, AnArithmeticSceneOpensAsTheMenuWouldOpenIt) {
     int storedRange;
     const char* sign;
   };
-  for (Case c : {Case{"addition_basic", 20, " + "}, {"subtraction_basic", 20, " - "},
-                 {"addition_scene", 100, " + "}, {"subtraction_scene", 100, " - "}}) {
+  for (Case c : {Case{"addition_basic", 20, " + "},
+                 {"subtraction_basic", 20, " - "},
+                 {"addition_scene", 100, " + "},
+                 {"subtraction_scene", 100, " - "}}) {
     SCOPED_TRACE(c.scene);
     Restart();
     StaticArrays::Reset();

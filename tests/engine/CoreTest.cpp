@@ -55,7 +55,8 @@ TEST_F(CoreTest, HooksRunInFrameOrderAndStartOnceBeforeTheFirstFrame) {
   r->StartRoutine(Tick("w", 0));
   events.clear();
   Step(2);
-  EXPECT_EQ(events, (std::vector<std::string>{"r.start", "r.update", "w.end", "r.late", "r.update", "r.late"}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"r.start", "r.update", "w.end", "r.late", "r.update", "r.late"}));
 }
 
 TEST_F(CoreTest, InactiveObjectsWakeOnFirstActivationAndStopTheirRoutines) {
@@ -76,8 +77,8 @@ TEST_F(CoreTest, InactiveObjectsWakeOnFirstActivationAndStopTheirRoutines) {
   RunFor(2);
   o->SetActive(true);
   Step();
-  EXPECT_EQ(events, (std::vector<std::string>{"r.awake", "r.enable", "r.start", "r.update", "r.late", "w.begin",
-                                              "r.disable", "r.enable", "r.update", "r.late"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"r.awake", "r.enable", "r.start", "r.update", "r.late",
+                                              "w.begin", "r.disable", "r.enable", "r.update", "r.late"}));
 }
 
 TEST_F(CoreTest, RoutinesResumeInOrderAndHonourTheTimeScale) {
@@ -239,8 +240,8 @@ TEST_F(CoreTest, UnknownSceneIsLoggedAndTheSceneStays) {
 TEST_F(CoreTest, AsyncLoadReportsProgressThenSwitches) {
   int prepared = 0;
   SceneManager::Register("a", [] {});
-  SceneManager::Register("b", [] { NewObject("b-root"); },
-                         [&] { return ++prepared / 4.f; });
+  SceneManager::Register(
+      "b", [] { NewObject("b-root"); }, [&] { return ++prepared / 4.f; });
   Engine::Get().Boot(0);
   AsyncOperation op = SceneManager::LoadSceneAsync(1);
   std::vector<float> seen;
@@ -249,7 +250,8 @@ TEST_F(CoreTest, AsyncLoadReportsProgressThenSwitches) {
     seen.push_back(op.progress());
   }
   ASSERT_TRUE(op.isDone());
-  EXPECT_THAT(seen, ::testing::Pointwise(::testing::FloatNear(1e-6), std::vector<float>{0.225f, 0.45f, 0.675f, 0.9f, 1.f}));
+  EXPECT_THAT(seen, ::testing::Pointwise(::testing::FloatNear(1e-6),
+                                         std::vector<float>{0.225f, 0.45f, 0.675f, 0.9f, 1.f}));
   EXPECT_EQ(SceneManager::activeSceneName(), "b");
 }
 
@@ -264,30 +266,60 @@ TEST_F(CoreTest, TheLastLoadRequestStandsAndARepeatIsOneLoad) {
     std::vector<bool> opsDoneAtOnce;  // each kept operation, right after the requests
   };
   const std::vector<Case> cases = {
-      {"home during a background reload", [](auto& ops) {
+      {"home during a background reload",
+       [](auto& ops) {
          ops.push_back(SceneManager::LoadSceneAsync("activity"));
          SceneManager::LoadScene("menu");
-       }, "menu", 0, 1, {true}},
-      {"a later background load replaces an earlier one", [](auto& ops) {
+       },
+       "menu",
+       0,
+       1,
+       {true}},
+      {"a later background load replaces an earlier one",
+       [](auto& ops) {
          ops.push_back(SceneManager::LoadSceneAsync("activity"));
          ops.push_back(SceneManager::LoadSceneAsync("menu"));
-       }, "menu", 0, 1, {true, false}},
-      {"a background load replaces a pending switch", [](auto& ops) {
+       },
+       "menu",
+       0,
+       1,
+       {true, false}},
+      {"a background load replaces a pending switch",
+       [](auto& ops) {
          SceneManager::LoadScene("menu");
          ops.push_back(SceneManager::LoadSceneAsync("activity"));
-       }, "activity", 1, 0, {false}},
-      {"two background reloads", [](auto& ops) {
+       },
+       "activity",
+       1,
+       0,
+       {false}},
+      {"two background reloads",
+       [](auto& ops) {
          ops.push_back(SceneManager::LoadSceneAsync("activity"));
          ops.push_back(SceneManager::LoadSceneAsync("activity"));
-       }, "activity", 1, 0, {false, false}},
-      {"two reloads", [](auto&) {
+       },
+       "activity",
+       1,
+       0,
+       {false, false}},
+      {"two reloads",
+       [](auto&) {
          SceneManager::LoadScene("activity");
          SceneManager::LoadScene(1);
-       }, "activity", 1, 0, {}},
-      {"a background request joins a pending reload", [](auto& ops) {
+       },
+       "activity",
+       1,
+       0,
+       {}},
+      {"a background request joins a pending reload",
+       [](auto& ops) {
          SceneManager::LoadScene("activity");
          ops.push_back(SceneManager::LoadSceneAsync("activity"));
-       }, "activity", 1, 0, {false}},
+       },
+       "activity",
+       1,
+       0,
+       {false}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -295,13 +327,15 @@ TEST_F(CoreTest, TheLastLoadRequestStandsAndARepeatIsOneLoad) {
     SceneManager::ClearRegistry();
     int activityBuilds = 0, menuBuilds = 0, prepared = 0;
     SceneManager::Register("start", [] {});
-    SceneManager::Register("activity", [&] { ++activityBuilds; }, [&] { return ++prepared / 3.f; });
+    SceneManager::Register(
+        "activity", [&] { ++activityBuilds; }, [&] { return ++prepared / 3.f; });
     SceneManager::Register("menu", [&] { ++menuBuilds; });
     Engine::Get().Boot(0);
     std::vector<AsyncOperation> ops;
     c.request(ops);
     ASSERT_EQ(ops.size(), c.opsDoneAtOnce.size());
-    for (size_t i = 0; i < ops.size(); ++i) EXPECT_EQ(ops[i].isDone(), c.opsDoneAtOnce[i]) << "operation " << i;
+    for (size_t i = 0; i < ops.size(); ++i)
+      EXPECT_EQ(ops[i].isDone(), c.opsDoneAtOnce[i]) << "operation " << i;
     if (ops.size() == 2 && !c.opsDoneAtOnce[0]) {
       Step();
       EXPECT_FLOAT_EQ(ops[0].progress(), ops[1].progress()) << "the repeat gets the pending operation";

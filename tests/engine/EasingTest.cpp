@@ -1,5 +1,3 @@
-#include "platform/Easing.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +6,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "platform/Easing.h"
 
 namespace tt {
 namespace {

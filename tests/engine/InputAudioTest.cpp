@@ -66,7 +66,8 @@ TEST_F(PointerTest, AFingerOrTheMouseIsAPressWhateverTheDevice) {
       reader->presses = 0;
       UseTouch(finger);
       TapScreen({10, 10});
-      EXPECT_EQ(reader->presses, 1) << (device ? "touch device, " : "desktop, ") << (finger ? "finger" : "mouse");
+      EXPECT_EQ(reader->presses, 1) << (device ? "touch device, " : "desktop, ")
+                                    << (finger ? "finger" : "mouse");
     }
   }
 }
@@ -135,7 +136,9 @@ class CameraTest : public GameHarness, public ::testing::WithParamInterface<std:
 TEST_P(CameraTest, RoundTripsAtEveryAspect) {
   auto [w, h] = GetParam();
   backend.SetScreenSize(w, h);
-  SceneManager::Register("t", [] { NewObject("Main Camera")->AddComponent<Camera>()->gameObject()->localPosition = {0, 0, -10}; });
+  SceneManager::Register("t", [] {
+    NewObject("Main Camera")->AddComponent<Camera>()->gameObject()->localPosition = {0, 0, -10};
+  });
   Engine::Get().Boot(0);
   Camera* cam = Camera::main();
   ASSERT_NE(cam, nullptr);
@@ -156,7 +159,8 @@ TEST_P(CameraTest, RoundTripsAtEveryAspect) {
   }
 }
 INSTANTIATE_TEST_SUITE_P(Screens, CameraTest,
-                         ::testing::Values(std::tuple{1920, 1080}, std::tuple{1024, 768}, std::tuple{2340, 1080}));
+                         ::testing::Values(std::tuple{1920, 1080}, std::tuple{1024, 768},
+                                           std::tuple{2340, 1080}));
 
 class AudioSourceTest : public GameHarness {
  protected:
@@ -182,18 +186,55 @@ TEST_F(AudioSourceTest, TheContract) {
     bool playing;
   };
   const std::vector<Case> cases = {
-      {"current clip plays its length", [](auto& t) { t.src->clip = t.a; t.src->Play(); }, 0.9, true},
-      {"and then is silent", [](auto& t) { t.src->clip = t.a; t.src->Play(); }, 1.05, false},
+      {"current clip plays its length",
+       [](auto& t) {
+         t.src->clip = t.a;
+         t.src->Play();
+       },
+       0.9, true},
+      {"and then is silent",
+       [](auto& t) {
+         t.src->clip = t.a;
+         t.src->Play();
+       },
+       1.05, false},
       {"a one-shot overlaps the current clip, which keeps sounding",
-       [](auto& t) { t.src->clip = t.a; t.src->Play(); t.src->PlayOneShot(t.b); }, 0.75, true},
+       [](auto& t) {
+         t.src->clip = t.a;
+         t.src->Play();
+         t.src->PlayOneShot(t.b);
+       },
+       0.75, true},
       {"playing until the longest clip ends",
-       [](auto& t) { t.src->clip = t.b; t.src->Play(); t.src->PlayOneShot(t.c); }, 1.9, true},
+       [](auto& t) {
+         t.src->clip = t.b;
+         t.src->Play();
+         t.src->PlayOneShot(t.c);
+       },
+       1.9, true},
       {"play cuts off the previous current clip",
-       [](auto& t) { t.src->clip = t.c; t.src->Play(); t.src->clip = t.b; t.src->Play(); }, 0.6, false},
+       [](auto& t) {
+         t.src->clip = t.c;
+         t.src->Play();
+         t.src->clip = t.b;
+         t.src->Play();
+       },
+       0.6, false},
       {"play leaves one-shots alone",
-       [](auto& t) { t.src->PlayOneShot(t.c); t.src->clip = t.b; t.src->Play(); }, 1.5, true},
+       [](auto& t) {
+         t.src->PlayOneShot(t.c);
+         t.src->clip = t.b;
+         t.src->Play();
+       },
+       1.5, true},
       {"stop silences both",
-       [](auto& t) { t.src->clip = t.c; t.src->Play(); t.src->PlayOneShot(t.c); t.src->Stop(); }, 0.02, false},
+       [](auto& t) {
+         t.src->clip = t.c;
+         t.src->Play();
+         t.src->PlayOneShot(t.c);
+         t.src->Stop();
+       },
+       0.02, false},
   };
   for (const Case& k : cases) {
     src->Stop();

@@ -46,12 +46,12 @@ struct FrontCase {
 
 TEST_F(PhysicsTest, FrontMostIsHigherOrderThenNearerZThenLater) {
   const FrontCase cases[] = {
-      {1, 5, 0, 0, "a"},                         // order beats a nearer z
+      {1, 5, 0, 0, "a"},  // order beats a nearer z
       {0, 0, 2, 3, "b"},
-      {0, -1, 0, 0, "a"},                        // equal order: nearer z
+      {0, -1, 0, 0, "a"},  // equal order: nearer z
       {0, 0, 0, -1, "b"},
-      {0, 0, 0, 0, "b"},                         // equal both: later
-      {std::nullopt, 0, -1, -5, "a"},            // no graphic counts as 0
+      {0, 0, 0, 0, "b"},               // equal both: later
+      {std::nullopt, 0, -1, -5, "a"},  // no graphic counts as 0
       {std::nullopt, 0, std::nullopt, 0, "b"},
   };
   for (const auto& c : cases) {
@@ -96,7 +96,7 @@ TEST_F(PhysicsTest, DisabledCollidersInactiveObjectsAndTemplatesAreNotHit) {
 
   EXPECT_EQ(NameAt({-6, 0}), "-");  // the template sits at the origin too, but far from here
   a->SetActive(false);
-  EXPECT_EQ(NameAt({0, 0}), "-");    // the template is never hit
+  EXPECT_EQ(NameAt({0, 0}), "-");  // the template is never hit
   SceneObject* copy = Instantiate(proto, {-6, 0, 0});
   EXPECT_EQ(NameAt({-6, 0}), "proto");
   EXPECT_EQ(Physics2D::OverlapPoint({-6, 0})->gameObject(), copy);
@@ -122,9 +122,9 @@ TEST_F(PhysicsTest, BoxFollowsPositionRotationScaleAndOffset) {
     bool hit;
   };
   const Case cases[] = {
-      {{3, 1.5f}, true},   {{3, 2.4f}, true},  {{3, 0.6f}, true},   {{3, 2.6f}, false},
-      {{3, 0.4f}, false},  {{3.9f, 1.5f}, true}, {{2.1f, 1.5f}, true}, {{4.1f, 1.5f}, false},
-      {{1.9f, 1.5f}, false},
+      {{3, 1.5f}, true},    {{3, 2.4f}, true},     {{3, 0.6f}, true},
+      {{3, 2.6f}, false},   {{3, 0.4f}, false},    {{3.9f, 1.5f}, true},
+      {{2.1f, 1.5f}, true}, {{4.1f, 1.5f}, false}, {{1.9f, 1.5f}, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Physics2D::OverlapPoint(c.p) != nullptr, c.hit) << c.p.x << "," << c.p.y;

@@ -1,5 +1,3 @@
-#include "platform/Preferences.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "platform/Log.h"
+#include "platform/Preferences.h"
 
 namespace fs = std::filesystem;
 
@@ -140,8 +139,7 @@ std::vector<BadFile> BadFiles() {
   };
 }
 
-class BadPreferencesFile : public PreferencesTest,
-                           public testing::WithParamInterface<BadFile> {};
+class BadPreferencesFile : public PreferencesTest, public testing::WithParamInterface<BadFile> {};
 
 TEST_P(BadPreferencesFile, GivesDefaultsOneLogLineAndLeavesFileAlone) {
   const BadFile& bad = GetParam();

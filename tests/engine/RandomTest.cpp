@@ -1,11 +1,11 @@
-#include "platform/Random.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdint>
 #include <set>
 #include <vector>
+
+#include "platform/Random.h"
 
 namespace tt {
 namespace {

@@ -90,7 +90,8 @@ TEST_F(TweenTest, ADestroyedObjectEndsItsTweensSilently) {
 
 TEST_F(TweenTest, LoopsAndValues) {
   std::vector<float> seen;
-  Tween::Value(obj, 0, 10, 0.5f, [&](float v) { seen.push_back(v); }, Ease::Linear);
+  Tween::Value(
+      obj, 0, 10, 0.5f, [&](float v) { seen.push_back(v); }, Ease::Linear);
   Tween::RotateTo(obj, 90, 0.5f, Ease::Linear).SetLoops(1, LoopType::PingPong);
   RunFor(0.55);
   ASSERT_FALSE(seen.empty());

@@ -1,5 +1,3 @@
-#include "platform/Url.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "platform/Log.h"
+#include "platform/Url.h"
 
 namespace fs = std::filesystem;
 
@@ -131,9 +130,10 @@ TEST_F(OpenUrlTest, TheOpenerGetsNoDescriptorOfTheGameBeyondTheStandardThree) {
   ASSERT_GE(low, 0);
   int high = ::dup2(low, 200);
   ASSERT_EQ(high, 200);
-  std::string lister = WriteScript("list-fds",
-                                   "for f in /proc/$$/fd/*; do printf '%s %s\\n' \"${f##*/}\" \"$(readlink \"$f\")\"; done"
-                                   " > \"${0%/*}/fds.txt\"\n");
+  std::string lister =
+      WriteScript("list-fds",
+                  "for f in /proc/$$/fd/*; do printf '%s %s\\n' \"${f##*/}\" \"$(readlink \"$f\")\"; done"
+                  " > \"${0%/*}/fds.txt\"\n");
   int pid = tt::OpenUrl("https://example.org/privacy", lister);
   ::close(low);
   ::close(high);

@@ -112,7 +112,8 @@ class MultiplicationFixture : public GameFixture {
     std::vector<std::string> out;
     const auto& log = AudioLog::entries();
     for (size_t i = from; i < log.size(); ++i) {
-      if (log[i].kind != AudioLogEntry::Kind::Stop && log[i].source == source && log[i].clip.rfind("dialog_", 0) != 0) {
+      if (log[i].kind != AudioLogEntry::Kind::Stop && log[i].source == source &&
+          log[i].clip.rfind("dialog_", 0) != 0) {
         out.push_back(log[i].clip);
       }
     }

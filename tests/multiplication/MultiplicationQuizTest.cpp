@@ -34,7 +34,8 @@ TEST_F(MultiplicationQuiz, TheQuestionIsSaidWithAPauseAtTheQuestionMark) {
   const std::string result = Shown("result");
   ClearAudio();
   RunFor(5);
-  EXPECT_EQ(ClipsOn(kSource), (std::vector<std::string>{"number_7", "times", "equal_to", "number_" + result}));
+  EXPECT_EQ(ClipsOn(kSource),
+            (std::vector<std::string>{"number_7", "times", "equal_to", "number_" + result}));
 
   ASSERT_TRUE(LoadUntil([&] { return Shown("result") == "?"; }));
   const std::string m = Shown("multiplier");
@@ -192,14 +193,17 @@ TEST_F(MultiplicationQuiz, ARightDropFillsTheSentenceAndReadsItElementByElement)
   const char* elements[] = {"number", "times", "multiplier", "equals", "result"};
   std::vector<std::string> swellOrder;
   const size_t sentenceFrom = AudioLog::entries().size();
-  ASSERT_TRUE(RunUntil([&] {
-    for (const char* e : elements) {
-      if (Find(e)->localScale.x > 1.05f && std::find(swellOrder.begin(), swellOrder.end(), e) == swellOrder.end()) {
-        swellOrder.push_back(e);
-      }
-    }
-    return swellOrder.size() == 5;
-  }, 6));
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        for (const char* e : elements) {
+          if (Find(e)->localScale.x > 1.05f &&
+              std::find(swellOrder.begin(), swellOrder.end(), e) == swellOrder.end()) {
+            swellOrder.push_back(e);
+          }
+        }
+        return swellOrder.size() == 5;
+      },
+      6));
   EXPECT_EQ(swellOrder, (std::vector<std::string>{elements, elements + 5}));
   EXPECT_TRUE(FindObject("Canvas/NextButton"));
   EXPECT_GE(AudioLog::entries()[sentenceFrom].time - droppedAt, 1.5 - 0.05);
@@ -264,7 +268,8 @@ TEST_F(MultiplicationQuiz, AnyTableShrinksAndGrowsTheNumberEveryQuestion) {
     EXPECT_LT(Find("number")->localScale.x, 0.9f) << "grows in, question " << q;
     ASSERT_TRUE(AnswerRight());
     if (q == 1) {
-      ASSERT_TRUE(RunUntil([&] { return Find("number")->localScale.x < 0.3f; }, 8)) << "shrinks before the next";
+      ASSERT_TRUE(RunUntil([&] { return Find("number")->localScale.x < 0.3f; }, 8))
+          << "shrinks before the next";
       ASSERT_TRUE(RunUntil([] { return StaticArrays::gameNo == 2; }, 2));
       Step();
     }

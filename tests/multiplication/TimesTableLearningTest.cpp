@@ -57,7 +57,8 @@ TEST_F(TimesTableLearning, TableTenSaysTenAndItsLastRowIsReadInOrder) {
   ASSERT_TRUE(TapRow(10));
   EXPECT_TRUE(Reading());
   ASSERT_TRUE(RunUntilSilent());
-  EXPECT_EQ(ClipsPlayed(), (std::vector<std::string>{"number_10", "times", "number_10", "equal_to", "number_100"}));
+  EXPECT_EQ(ClipsPlayed(),
+            (std::vector<std::string>{"number_10", "times", "number_10", "equal_to", "number_100"}));
   // Each part once the one before has ended.
   const auto& log = AudioLog::entries();
   for (size_t i = 1; i < log.size(); ++i) {
@@ -73,7 +74,8 @@ TEST_F(TimesTableLearning, ARowTakesATouchAcrossItsWholeWidth) {
     ClearAudio();
     ASSERT_TRUE(TapRow(7, dx));
     ASSERT_TRUE(RunUntilSilent());
-    EXPECT_EQ(ClipsPlayed(), (std::vector<std::string>{"number_3", "times", "number_7", "equal_to", "number_21"}))
+    EXPECT_EQ(ClipsPlayed(),
+              (std::vector<std::string>{"number_3", "times", "number_7", "equal_to", "number_21"}))
         << "dx " << dx;
   }
 }
@@ -85,14 +87,15 @@ TEST_F(TimesTableLearning, WhileARowIsReadOtherTouchesAreIgnored) {
   ASSERT_TRUE(TapRow(4));
   RunFor(0.3);
   ASSERT_TRUE(Reading());
-  ASSERT_TRUE(TapRow(9));   // another row
-  ASSERT_TRUE(TapRow(4));   // the same row again
+  ASSERT_TRUE(TapRow(9));    // another row
+  ASSERT_TRUE(TapRow(4));    // the same row again
   ASSERT_TRUE(TapTable(2));  // switching tables
   EXPECT_EQ(Row(4), "6 X 4 = 24");
   EXPECT_EQ(TableBg(6), kSelectedBg);
   EXPECT_EQ(TableBg(2), kNormalBg);
   ASSERT_TRUE(RunUntilSilent());
-  EXPECT_EQ(ClipsPlayed(), (std::vector<std::string>{"number_6", "times", "number_4", "equal_to", "number_24"}));
+  EXPECT_EQ(ClipsPlayed(),
+            (std::vector<std::string>{"number_6", "times", "number_4", "equal_to", "number_24"}));
 
   // Once it has been read the table changes.
   ClearAudio();
@@ -143,7 +146,8 @@ TEST_F(TimesTableLearning, GoingHomeDuringARowStopsItsReading) {
   EXPECT_FALSE(Reading());
   const size_t from = AudioLog::entries().size();
   RunFor(3);
-  EXPECT_TRUE(ClipsOn(NarratorSource(), from).empty()) << ::testing::PrintToString(ClipsOn(NarratorSource(), from));
+  EXPECT_TRUE(ClipsOn(NarratorSource(), from).empty())
+      << ::testing::PrintToString(ClipsOn(NarratorSource(), from));
 }
 
 }  // namespace

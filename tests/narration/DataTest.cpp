@@ -6,9 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "narration/Data.h"
 #include "platform/Assets.h"
@@ -25,7 +24,8 @@ json RealManifest() {
   in >> m;
   // Absolute paths, so a copy elsewhere still finds the real files.
   for (const char* section : {"sprites", "clips", "fonts"}) {
-    for (auto& [name, e] : m[section].items()) e["file"] = std::string(TT_ASSET_DIR) + "/" + e["file"].get<std::string>();
+    for (auto& [name, e] : m[section].items())
+      e["file"] = std::string(TT_ASSET_DIR) + "/" + e["file"].get<std::string>();
   }
   return m;
 }
@@ -42,8 +42,8 @@ TEST(DataTest, TheRealCatalogueMeetsItsInvariants) {
   EXPECT_EQ(d.appreciate.size(), 22u);
   EXPECT_GE(d.objectSprites.size(), 56u);
   for (const AudioClip* c : d.numberSounds) EXPECT_GT(c->length, 0.1f) << c->name;
-  for (const char* group : {"balloonSprites", "expressionSprites", "rocketSprites", "appleSprites", "appleHitSprites",
-                            "fullObjectSprites", "biteObjectSprites"}) {
+  for (const char* group : {"balloonSprites", "expressionSprites", "rocketSprites", "appleSprites",
+                            "appleHitSprites", "fullObjectSprites", "biteObjectSprites"}) {
     EXPECT_FALSE(Data::SpriteGroup(group).empty()) << group;
   }
   EXPECT_EQ(Data::SpriteGroup("fullObjectSprites").size(), Data::SpriteGroup("biteObjectSprites").size());
@@ -61,12 +61,15 @@ TEST(DataTest, ABrokenManifestIsRefusedWithOneClearLine) {
       {"a missing field", [](json& m) { m["catalogue"].erase("cheers"); }, "missing field 'cheers'"},
       {"duplicate picture names",
        [](json& m) { m["catalogue"]["objectSprites"][1] = m["catalogue"]["objectSprites"][0]; }, "twice"},
-      {"100 number clips", [](json& m) { m["catalogue"]["numberSounds"].erase(100); }, "'numberSounds' needs 101"},
-      {"three encouragements", [](json& m) { m["catalogue"]["encourage"].erase(0); }, "'encourage' needs at least 4"},
+      {"100 number clips", [](json& m) { m["catalogue"]["numberSounds"].erase(100); },
+       "'numberSounds' needs 101"},
+      {"three encouragements", [](json& m) { m["catalogue"]["encourage"].erase(0); },
+       "'encourage' needs at least 4"},
       {"no praise", [](json& m) { m["catalogue"]["appreciate"] = json::array(); }, "'appreciate' is empty"},
       {"an unknown clip", [](json& m) { m["catalogue"]["plusSound"] = "nope"; }, "unknown clip 'nope'"},
   };
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("tt-data-" + std::to_string(getpid()));
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("tt-data-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   for (const Case& c : cases) {
     json m = RealManifest();

@@ -14,7 +14,8 @@ class Comparing : public CountingComparingFixture {
   MaxMinController* Plain() { return Find("Main Camera")->GetComponent<MaxMinController>(); }
   int ActiveCounters(const std::string& side) {
     int n = 0;
-    for (int i = 0; i < 9; ++i) n += FindObject(side + "Group/" + side + "Object" + std::to_string(i)) != nullptr;
+    for (int i = 0; i < 9; ++i)
+      n += FindObject(side + "Group/" + side + "Object" + std::to_string(i)) != nullptr;
     return n;
   }
   bool Shows(const std::string& side, std::set<int> which) {
@@ -114,7 +115,8 @@ TEST_F(Comparing, SymbolsLetGoAwayFromTheSlotGoHome) {
     Vec3 by;
     bool encouraged;
   };
-  for (Case c : {Case{{0, 0, 0}, false}, Case{{0.5f, 0.2f, 0}, false}, Case{{1.2f, 0, 0}, true}, Case{{0, 1.0f, 0}, true}}) {
+  for (Case c : {Case{{0, 0, 0}, false}, Case{{0.5f, 0.2f, 0}, false}, Case{{1.2f, 0, 0}, true},
+                 Case{{0, 1.0f, 0}, true}}) {
     SCOPED_TRACE(::testing::PrintToString(c.by.x) + "," + ::testing::PrintToString(c.by.y));
     RunFor(2.5);  // any encouragement before is over
     ClearAudio();
@@ -173,7 +175,9 @@ TEST_F(Comparing, TheStatementIsReadPartByPart) {
   Open("compare_basic", 20);
   ASSERT_TRUE(LoadUntil("compare_basic", [&] { return Basic()->leftNo <= 9 && Basic()->rightNo <= 9; }));
   const int l = Basic()->leftNo, r = Basic()->rightNo;
-  const std::string symbolClip = Answer() == "<" ? "less_than" : Answer() == ">" ? "greater_than" : "equal_to";
+  const std::string symbolClip = Answer() == "<"   ? "less_than"
+                                 : Answer() == ">" ? "greater_than"
+                                                   : "equal_to";
   SceneObject* ln = Find("leftGroup/leftNumber");
   SceneObject* rn = Find("rightGroup/rightNumber");
   RunFor(0.6);
@@ -190,12 +194,14 @@ TEST_F(Comparing, TheStatementIsReadPartByPart) {
   float biggestSymbol = 0;
   bool leftYellowAtItsTurn = false;
   Tap(rn->position());  // no longer speaks
-  ASSERT_TRUE(RunUntil([&] {
-    biggestSymbol = std::max(biggestSymbol, symbol->localScale.x);
-    auto* t = ln->GetComponent<TextMesh>();
-    leftYellowAtItsTurn = leftYellowAtItsTurn || (t->color.g < 0.95f && t->color.b < 0.1f);
-    return StartedSince(0).size() >= 4;
-  }, 10));
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        biggestSymbol = std::max(biggestSymbol, symbol->localScale.x);
+        auto* t = ln->GetComponent<TextMesh>();
+        leftYellowAtItsTurn = leftYellowAtItsTurn || (t->color.g < 0.95f && t->color.b < 0.1f);
+        return StartedSince(0).size() >= 4;
+      },
+      10));
   std::vector<AudioLogEntry> heard = StartedSince(0);
   EXPECT_EQ(heard[0].clip, "number_" + std::to_string(l));
   EXPECT_EQ(heard[1].clip, symbolClip);
@@ -229,10 +235,12 @@ TEST_F(Comparing, NumbersAloneAreReadWithPulses) {
   ClearAudio();
   DropRight();
   float biggest = 0;
-  ASSERT_TRUE(RunUntil([&] {
-    biggest = std::max(biggest, ln->localScale.x);
-    return StartedSince(0).size() >= 4;
-  }, 10));
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        biggest = std::max(biggest, ln->localScale.x);
+        return StartedSince(0).size() >= 4;
+      },
+      10));
   std::vector<AudioLogEntry> heard = StartedSince(0);
   EXPECT_EQ(heard[0].clip, "number_" + std::to_string(Plain()->leftNo));
   EXPECT_EQ(heard[2].clip, "number_" + std::to_string(Plain()->rightNo));

@@ -13,7 +13,8 @@ struct CompareTrip {
   const char* scene;
 };
 
-class ComparingWholeSet : public CountingComparingFixture, public ::testing::WithParamInterface<CompareTrip> {};
+class ComparingWholeSet : public CountingComparingFixture,
+                          public ::testing::WithParamInterface<CompareTrip> {};
 
 TEST_P(ComparingWholeSet, FromTheCardToPlayAgain) {
   const CompareTrip t = GetParam();
@@ -38,7 +39,8 @@ TEST_P(ComparingWholeSet, FromTheCardToPlayAgain) {
       RunFor(2.5);
     }
     DropRight();
-    ASSERT_TRUE(RunUntil([&] { return fill->stars[q - 1]->GetComponent<UIImage>()->sprite == fill->fullStar; }, 10));
+    ASSERT_TRUE(
+        RunUntil([&] { return fill->stars[q - 1]->GetComponent<UIImage>()->sprite == fill->fullStar; }, 10));
     if (q < 5) {
       ASSERT_TRUE(RunUntil([&] { return StaticArrays::gameNo == q + 1; }, 8)) << "no next question";
       EXPECT_EQ(SceneManager::activeSceneName(), t.scene);
@@ -53,11 +55,12 @@ TEST_P(ComparingWholeSet, FromTheCardToPlayAgain) {
   EXPECT_EQ(StaticArrays::gameNo, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cards, ComparingWholeSet,
-                         ::testing::Values(CompareTrip{"Canvas/CompareCard", 20, "compare_basic"},
-                                           CompareTrip{"Canvas/CompareCard", 100, "compare_basic"},
-                                           CompareTrip{"Canvas/CompareCard/CompareNumbersCard", 100, "compare_scene"}),
-                         [](const auto& info) { return std::string(info.param.scene) + std::to_string(info.param.range); });
+INSTANTIATE_TEST_SUITE_P(
+    Cards, ComparingWholeSet,
+    ::testing::Values(CompareTrip{"Canvas/CompareCard", 20, "compare_basic"},
+                      CompareTrip{"Canvas/CompareCard", 100, "compare_basic"},
+                      CompareTrip{"Canvas/CompareCard/CompareNumbersCard", 100, "compare_scene"}),
+    [](const auto& info) { return std::string(info.param.scene) + std::to_string(info.param.range); });
 
 }  // namespace
 }  // namespace tt::test

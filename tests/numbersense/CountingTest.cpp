@@ -67,7 +67,7 @@ struct BasketCase {
 // From 19 on: baskets of ten that visibly hold ten, and the loose rest, each row
 // centred.
 TEST_F(Counting, BasketsOfTenFrom19On) {
-  const BasketCase cases[] = {{19, 1, 9, 1}, {50, 5, 0, 1}, {55, 5, 5, 1}, {59, 5, 9, 1},
+  const BasketCase cases[] = {{19, 1, 9, 1},    {50, 5, 0, 1},    {55, 5, 5, 1},    {59, 5, 9, 1},
                               {60, 6, 0, 2.2f}, {61, 6, 1, 2.2f}, {99, 9, 9, 2.2f}, {100, 10, 0, 2.2f}};
   Open("counting_scene", 100);
   for (const BasketCase& c : cases) {
@@ -88,7 +88,8 @@ TEST_F(Counting, BasketsOfTenFrom19On) {
       b->GetComponentsInChildren(inside);
       EXPECT_EQ(inside.size(), 11u) << b->name << ": the basket and its ten";
     }
-    for (auto& [key, row] : ByRow(baskets)) EXPECT_NEAR(MeanX(row), 0, 0.01f) << "basket row at " << key / 10.f;
+    for (auto& [key, row] : ByRow(baskets))
+      EXPECT_NEAR(MeanX(row), 0, 0.01f) << "basket row at " << key / 10.f;
     EXPECT_NEAR(MeanX(loose), 0, 0.01f);
     EXPECT_NEAR(Find("basketRow1")->localPosition.y, c.row1Y, 0.001f);
     for (SceneObject* b : baskets) EXPECT_LE(std::abs(b->position().x) + 1.0f, 6.6f);
@@ -179,7 +180,12 @@ TEST_F(Counting, AWrongOptionShakesAndStays) {
   Tap(wrong->position());
   EXPECT_EQ(ClipsPlayed().size(), 1u);
   bool turned = false;
-  RunUntil([&] { turned = turned || std::abs(wrong->localRotation) > 0.5f; return false; }, 0.3);
+  RunUntil(
+      [&] {
+        turned = turned || std::abs(wrong->localRotation) > 0.5f;
+        return false;
+      },
+      0.3);
   EXPECT_TRUE(turned) << "no shake";
   RunFor(0.5);
   EXPECT_TRUE(wrong->activeInHierarchy());
@@ -250,7 +256,8 @@ TEST_F(Counting, TheInstructionIsSaidByItselfUnlessTheChildHasBegun) {
   ASSERT_TRUE(narrator()->speaking());
   ASSERT_TRUE(TapObject("object0"));
   RunFor(6);
-  for (const std::string& c : ClipsPlayed()) EXPECT_NE(c, "count_question") << ::testing::PrintToString(ClipsPlayed());
+  for (const std::string& c : ClipsPlayed())
+    EXPECT_NE(c, "count_question") << ::testing::PrintToString(ClipsPlayed());
 }
 
 }  // namespace

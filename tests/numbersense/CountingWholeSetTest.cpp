@@ -29,7 +29,8 @@ TEST_P(CountingWholeSet, FromTheCardToPlayAgain) {
     }
     const size_t from = AudioLog::entries().size();
     TapWhenSettled(OptionShowing(c));
-    ASSERT_TRUE(RunUntil([&] { return fill->stars[q - 1]->GetComponent<UIImage>()->sprite == fill->fullStar; }, 3));
+    ASSERT_TRUE(
+        RunUntil([&] { return fill->stars[q - 1]->GetComponent<UIImage>()->sprite == fill->fullStar; }, 3));
     if (q < 5) {
       ASSERT_TRUE(RunUntil([&] { return StaticArrays::gameNo == q + 1; }, 8)) << "no next question";
       EXPECT_EQ(SceneManager::activeSceneName(), "counting_scene");

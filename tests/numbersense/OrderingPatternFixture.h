@@ -50,7 +50,8 @@ class OrderingPatternFixture : public GameFixture {
     return out;
   }
   static bool Has(const std::vector<std::string>& clips, const std::string& prefix) {
-    return std::any_of(clips.begin(), clips.end(), [&](const std::string& c) { return c.rfind(prefix, 0) == 0; });
+    return std::any_of(clips.begin(), clips.end(),
+                       [&](const std::string& c) { return c.rfind(prefix, 0) == 0; });
   }
 
   // ---- ordering ----
@@ -71,13 +72,15 @@ class OrderingPatternFixture : public GameFixture {
   }
   // Until the four tiles are out, at rest.
   bool TilesReady() {
-    return RunUntil([&] {
-      for (int i = 0; i < 4; ++i) {
-        SceneObject* t = Tile(i);
-        if (!t || !t->activeInHierarchy() || Tween::Count(t) > 0) return false;
-      }
-      return true;
-    }, 10);
+    return RunUntil(
+        [&] {
+          for (int i = 0; i < 4; ++i) {
+            SceneObject* t = Tile(i);
+            if (!t || !t->activeInHierarchy() || Tween::Count(t) > 0) return false;
+          }
+          return true;
+        },
+        10);
   }
   Vec3 Home(int i) { return Tile(i)->GetComponent<SortingDraggable>()->initialPos; }
   void DragTile(int i, Vec3 to) { Drag(Tile(i)->position(), to); }
@@ -124,7 +127,6 @@ class OrderingPatternFixture : public GameFixture {
     }
     return nullptr;
   }
-
 };
 
 }  // namespace tt::test

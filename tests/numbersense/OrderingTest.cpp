@@ -17,7 +17,8 @@ struct ProgressionCase {
   int low, high;  // where the four numbers come from
 };
 
-class OrderingProgression : public OrderingPatternFixture, public ::testing::WithParamInterface<ProgressionCase> {};
+class OrderingProgression : public OrderingPatternFixture,
+                            public ::testing::WithParamInterface<ProgressionCase> {};
 
 TEST_P(OrderingProgression, DirectionTitleAndNumbers) {
   const ProgressionCase c = GetParam();
@@ -101,7 +102,12 @@ TEST_F(Ordering, OwnPlaceSnapsSaysTheNumberAndTheTileStaysPut) {
   const Vec3 rest = Picture(true, 2)->localScale;
   DragTile(2, place + Vec3{0.5f, 0.4f, 0});
   float biggest = 0;
-  RunUntil([&] { biggest = std::max(biggest, Picture(true, 2)->localScale.x); return false; }, 0.6);
+  RunUntil(
+      [&] {
+        biggest = std::max(biggest, Picture(true, 2)->localScale.x);
+        return false;
+      },
+      0.6);
   EXPECT_NEAR(Tile(2)->position().x, place.x, 0.01f);
   EXPECT_NEAR(Tile(2)->position().y, place.y, 0.01f);
   EXPECT_FALSE(Place(2)->activeSelf()) << "the place is taken";
@@ -123,7 +129,12 @@ TEST_F(Ordering, AnotherTilesPlaceSendsItHomeWithAHintElsewhereSilently) {
   size_t from = AudioLog::entries().size();
   DragTile(1, Place(3)->position());
   float turned = 0;
-  RunUntil([&] { turned = std::max(turned, std::abs(Picture(true, 1)->rotation())); return false; }, 0.6);
+  RunUntil(
+      [&] {
+        turned = std::max(turned, std::abs(Picture(true, 1)->rotation()));
+        return false;
+      },
+      0.6);
   EXPECT_GT(turned, 1.f) << "its own picture shakes";
   EXPECT_LT(Picture(true, 3)->rotation(), 0.01f);
   EXPECT_LT(Vec3::Distance(Tile(1)->position(), home), 0.01f);
@@ -146,7 +157,8 @@ TEST_F(Ordering, ThePlaceFoundIsTheNearerWithinReach) {
     float dx;  // from the tile's own place towards the next place on the right
     bool snaps, hint;
   };
-  const Drop drops[] = {{1.2f, true, false}, {1.6f, false, true}, {-1.7f, true, false}, {-1.8f, false, false}};
+  const Drop drops[] = {
+      {1.2f, true, false}, {1.6f, false, true}, {-1.7f, true, false}, {-1.8f, false, false}};
   for (const Drop& d : drops) {
     SCOPED_TRACE("dx " + std::to_string(d.dx));
     Open("sorting_scene");
@@ -214,12 +226,14 @@ TEST_F(Ordering, TheCompletionPulsesEachPictureAndTileInTurnAndMovesTheTilesDown
   RunUntil([] { return !activity::NarratorSpeaking(); }, 5);
   std::vector<double> grew(4, -1);
   const double start = Time::time();
-  ASSERT_TRUE(RunUntil([&] {
-    for (int i = 0; i < 4; ++i) {
-      if (grew[i] < 0 && Tile(i)->localScale.x > 1.1f) grew[i] = Time::time() - start;
-    }
-    return grew[3] >= 0;
-  }, 5));
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        for (int i = 0; i < 4; ++i) {
+          if (grew[i] < 0 && Tile(i)->localScale.x > 1.1f) grew[i] = Time::time() - start;
+        }
+        return grew[3] >= 0;
+      },
+      5));
   for (int i = 1; i < 4; ++i) EXPECT_NEAR(grew[i] - grew[i - 1], 0.2, 0.05) << "tile " << i;
   RunFor(1.0);
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(Tile(i)->position().y, Place(i)->position().y - 1.5f, 0.05f);

@@ -177,16 +177,19 @@ TEST_F(Pattern, ARightChoiceFillsTheGapAndThePatternIsPlayedBack) {
     // The units grow in turn: each unit's places together.
     std::vector<double> grew(6, -1);
     const double t0 = Time::time();
-    RunUntil([&] {
-      for (int i = 0; i < 6; ++i) {
-        if (grew[i] < 0 && Row(i)->localScale.x > 1.3f * 1.05f) grew[i] = Time::time() - t0;
-      }
-      return false;
-    }, 1.6);
+    RunUntil(
+        [&] {
+          for (int i = 0; i < 6; ++i) {
+            if (grew[i] < 0 && Row(i)->localScale.x > 1.3f * 1.05f) grew[i] = Time::time() - t0;
+          }
+          return false;
+        },
+        1.6);
     for (const auto& unit : c.units) {
       for (int i : unit) EXPECT_NEAR(grew[i], grew[unit[0]], 0.02) << "place " << i;
     }
-    for (size_t u = 1; u < c.units.size(); ++u) EXPECT_NEAR(grew[c.units[u][0]] - grew[c.units[u - 1][0]], 0.5, 0.05);
+    for (size_t u = 1; u < c.units.size(); ++u)
+      EXPECT_NEAR(grew[c.units[u][0]] - grew[c.units[u - 1][0]], 0.5, 0.05);
     // No option reacts any more.
     Tap(WrongOption(right)->position());
     ASSERT_TRUE(RunUntil([] { return StaticArrays::gameNo == 2; }, 10));

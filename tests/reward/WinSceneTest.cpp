@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/StaticArrays.h"
+#include "effects/ObjectTouchAnimation.h"
 #include "narration/AudioObject.h"
 #include "platform/Physics.h"
 #include "platform/Random.h"
@@ -15,7 +16,6 @@
 #include "reward/Destroy.h"
 #include "reward/Fall.h"
 #include "reward/RandomSpawner.h"
-#include "effects/ObjectTouchAnimation.h"
 #include "support/GameFixture.h"
 
 namespace tt::test {
@@ -76,14 +76,16 @@ class WinScene : public GameFixture {
     for (SceneObject* o : Spawned(name)) {
       Vec3 p = o->position();
       auto* c = o->GetComponent<Collider2D>();
-      if (c && c->enabled() && std::abs(p.x) < 6 && std::abs(p.y) < 3.5f && Physics2D::OverlapPoint({p.x, p.y}) == c)
+      if (c && c->enabled() && std::abs(p.x) < 6 && std::abs(p.y) < 3.5f &&
+          Physics2D::OverlapPoint({p.x, p.y}) == c)
         return o;
     }
     return nullptr;
   }
   int Heard(const std::vector<const AudioClip*>& list) {
     auto clips = ClipsPlayed();
-    return static_cast<int>(std::count_if(clips.begin(), clips.end(), [&](const std::string& c) { return In(list, c); }));
+    return static_cast<int>(
+        std::count_if(clips.begin(), clips.end(), [&](const std::string& c) { return In(list, c); }));
   }
 
   double t0 = 0;
@@ -253,7 +255,8 @@ TEST_F(WinScene, SpawnsKeepClearOfTheButtonColumnsAtEveryAspect) {
           const bool inView = b.y < 5 && b.y + b.h > -5;
           ASSERT_TRUE(clearOf(b, home)) << o->position().x << " under home";
           if (againShown && inView) {
-            ASSERT_TRUE(clearOf(b, again)) << o->position().x << " under play again, at y " << o->position().y;
+            ASSERT_TRUE(clearOf(b, again))
+                << o->position().x << " under play again, at y " << o->position().y;
           }
         }
       }
@@ -323,7 +326,8 @@ TEST_F(WinScene, EmptySpaceDoesNothingAndEachObjectReactsToItsFirstTouchOnly) {
     RunTo(3.5);
     ClearAudio();
     Vec3 empty{0, 0, 0};
-    for (float x = -6; x <= 6 && Physics2D::OverlapPoint({empty.x, empty.y}); x += 0.5f) empty = {x, -3.5f, 0};
+    for (float x = -6; x <= 6 && Physics2D::OverlapPoint({empty.x, empty.y}); x += 0.5f)
+      empty = {x, -3.5f, 0};
     ASSERT_EQ(Physics2D::OverlapPoint({empty.x, empty.y}), nullptr);
     Tap(empty);
     EXPECT_EQ(spawner()->theDestroyable.get(), nullptr);
@@ -390,10 +394,12 @@ TEST_F(WinScene, BalloonGigglesSwellsThenPopsWithExplosion) {
   ASSERT_TRUE(balloon);
   EXPECT_GT(b->localScale.x, 1.3f * scale);
   Vec3 last;
-  ASSERT_TRUE(RunUntil([&] {
-    if (balloon) last = balloon->position();
-    return !balloon;
-  }, 0.3));
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        if (balloon) last = balloon->position();
+        return !balloon;
+      },
+      0.3));
   ASSERT_EQ(AudioLog::entries().size(), 2u);
   AudioLogEntry pop = AudioLog::entries()[1];
   EXPECT_TRUE(In(Data::Main().balloonPopClips, pop.clip));

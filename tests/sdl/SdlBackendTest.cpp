@@ -119,7 +119,9 @@ TEST_F(SdlBackendTest, DemoFrameHasItsPicturesWhereTheCameraPutsThem) {
     const uint8_t* p = static_cast<const uint8_t*>(bgRgba->pixels) + y * bgRgba->pitch + x * 4;
     return Rgb{p[0], p[1], p[2]};
   };
-  auto near = [](Rgb a, Rgb b) { return std::abs(a.r - b.r) <= 8 && std::abs(a.g - b.g) <= 8 && std::abs(a.b - b.b) <= 8; };
+  auto near = [](Rgb a, Rgb b) {
+    return std::abs(a.r - b.r) <= 8 && std::abs(a.g - b.g) <= 8 && std::abs(a.b - b.b) <= 8;
+  };
 
   struct Case {
     const char* what;
@@ -131,7 +133,8 @@ TEST_F(SdlBackendTest, DemoFrameHasItsPicturesWhereTheCameraPutsThem) {
       {"red apple", -4.2f, 0.8f, [](Rgb c) { return c.r > 170 && c.g < 90 && c.b < 90; }},
       {"slider fill (value 0.6)", -1.0f, -3.3f, [](Rgb c) { return c.r > 200 && c.b < 120; }},
       {"slider track past the fill", 1.0f, -3.3f, [](Rgb c) { return c.b > 150; }},
-      {"gold star of the immediate pass", 8.17f, 4.28f, [](Rgb c) { return c.r > 200 && c.g > 140 && c.b < 110; }},
+      {"gold star of the immediate pass", 8.17f, 4.28f,
+       [](Rgb c) { return c.r > 200 && c.g > 140 && c.b < 110; }},
   };
   for (const Case& c : cases) {
     Rgb got = px(c.x, c.y);

@@ -89,7 +89,9 @@ class SdlMemoryTest : public EngineFixture {
     img->size = size;
     return img;
   }
-  const uint8_t* Pixel(int x, int y) const { return &window.lastFrame()[(static_cast<size_t>(y) * 640 + x) * 4]; }
+  const uint8_t* Pixel(int x, int y) const {
+    return &window.lastFrame()[(static_cast<size_t>(y) * 640 + x) * 4];
+  }
   const SdlPainter& painter() const { return *window.painter(); }
 
   fs::path dir;
@@ -201,7 +203,8 @@ TEST_F(SdlMemoryTest, SoundIsKeptInTheMixersFormatWhateverTheDevice) {
   double seconds = 0;
   for (const auto& c : Assets::clips()) seconds += c->length;
   // 2 bytes a sample, 22,050 samples a second, one channel.
-  EXPECT_NEAR(static_cast<double>(audio.decodedBytes()), seconds * SdlAudio::kRate * 2, seconds * SdlAudio::kRate * 0.1);
+  EXPECT_NEAR(static_cast<double>(audio.decodedBytes()), seconds * SdlAudio::kRate * 2,
+              seconds * SdlAudio::kRate * 0.1);
   audio.Close();
 }
 

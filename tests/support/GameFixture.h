@@ -42,7 +42,8 @@ class GameFixture : public GameHarness {
   // The whole start-up: splash, loader, menu.
   void StartGame() {
     Engine::Get().Boot(0);
-    ASSERT_TRUE(RunUntil([] { return SceneManager::activeSceneName() == "menu"; }, 10)) << "never reached the menu";
+    ASSERT_TRUE(RunUntil([] { return SceneManager::activeSceneName() == "menu"; }, 10))
+        << "never reached the menu";
     Step();
   }
 

@@ -87,7 +87,8 @@ class GameHarness : public EngineFixture {
   // Press at from, move in steps, release at to.
   void Drag(Vec3 from, Vec3 to, int steps = 8) {
     PressScreen(ToScreen(from));
-    for (int i = 1; i <= steps; ++i) MoveScreen(ToScreen(Vec3::Lerp(from, to, static_cast<float>(i) / steps)));
+    for (int i = 1; i <= steps; ++i)
+      MoveScreen(ToScreen(Vec3::Lerp(from, to, static_cast<float>(i) / steps)));
     ReleaseScreen(ToScreen(to));
   }
 
@@ -118,7 +119,8 @@ class GameHarness : public EngineFixture {
     std::vector<AudioLogEntry> out;
     const auto& log = AudioLog::entries();
     for (size_t i = from; i < log.size(); ++i) {
-      if (log[i].kind != AudioLogEntry::Kind::Stop && log[i].clip.rfind("dialog_", 0) != 0) out.push_back(log[i]);
+      if (log[i].kind != AudioLogEntry::Kind::Stop && log[i].clip.rfind("dialog_", 0) != 0)
+        out.push_back(log[i]);
     }
     return out;
   }

@@ -180,8 +180,9 @@ Routine AdditionController_Basic::PopulateScene() {
 
 void AdditionController_Basic::Update() {
   if (answered) return;
-  answered = arith::CountersTouch(this, {firstNo, secondNo, answer, operation, questionBoard, question, Options()},
-                                  StaticArrays::basicAdditionPoints);
+  answered =
+      arith::CountersTouch(this, {firstNo, secondNo, answer, operation, questionBoard, question, Options()},
+                           StaticArrays::basicAdditionPoints);
   if (answered) EndIntroduction();
 }
 

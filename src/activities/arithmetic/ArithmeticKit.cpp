@@ -17,7 +17,8 @@ std::string OpenWording(int firstNo, const std::string& operation, int secondNo)
 }
 
 std::string AnsweredWording(int firstNo, const std::string& operation, int secondNo, int answer) {
-  return std::to_string(firstNo) + " " + operation + " " + std::to_string(secondNo) + " = " + std::to_string(answer);
+  return std::to_string(firstNo) + " " + operation + " " + std::to_string(secondNo) + " = " +
+         std::to_string(answer);
 }
 
 Touched ReadTouch(const std::string& answerText, SceneObject** hit) {
@@ -49,8 +50,8 @@ Routine DipOptionsIn(std::vector<Ref<SceneObject>> options) {
   }
 }
 
-Routine CountersComplete(Ref<SceneObject> board, Ref<TextMesh> question, std::vector<Ref<SceneObject>> options,
-                         int answer, std::string answeredText) {
+Routine CountersComplete(Ref<SceneObject> board, Ref<TextMesh> question,
+                         std::vector<Ref<SceneObject>> options, int answer, std::string answeredText) {
   Vec3 restPos{}, restScale{1, 1, 1};
   if (SceneObject* b = board.get()) {
     if (auto* box = b->GetComponent<BoxCollider2D>()) box->SetEnabled(false);

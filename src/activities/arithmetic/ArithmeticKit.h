@@ -28,8 +28,8 @@ Routine DipOptionsIn(std::vector<Ref<SceneObject>> options);
 
 // After a right answer in the counters' activities: board forward, untouched
 // options sink, answer and praise, board back, then the next question.
-Routine CountersComplete(Ref<SceneObject> board, Ref<TextMesh> question, std::vector<Ref<SceneObject>> options,
-                         int answer, std::string answeredText);
+Routine CountersComplete(Ref<SceneObject> board, Ref<TextMesh> question,
+                         std::vector<Ref<SceneObject>> options, int answer, std::string answeredText);
 
 // A wrongly chosen option of the counters' activities goes after 3 s.
 Routine DestroyAfter(Ref<SceneObject> option, double seconds);

@@ -71,7 +71,8 @@ void FloatingObj::KeepInFreeArea() {
   for (const Ref<FloatingObj>& ref : Spaced()) {
     FloatingObj* f = ref.get();
     // A bubble the activity moves (rising in, sinking away) goes where it is sent.
-    if (f && f->isActiveAndEnabled() && f->freeArea.w > 0 && f->freeArea.h > 0 && Tween::Count(f->gameObject()) == 0) {
+    if (f && f->isActiveAndEnabled() && f->freeArea.w > 0 && f->freeArea.h > 0 &&
+        Tween::Count(f->gameObject()) == 0) {
       live.push_back(f);
     }
   }

@@ -52,7 +52,8 @@ void FloatingObjCreator_Relaxed::GenerateTarget() {
 void FloatingObjCreator_Relaxed::CreateAnswerObject() {
   answerObjIndex = random.Next(1, static_cast<int>(optionObjects.size()));
   activity::SetLabel(optionObjects[answerObjIndex].get(), std::to_string(answer));
-  if (answer >= 0 && answer < static_cast<int>(optionsList.size())) optionsList.erase(optionsList.begin() + answer);
+  if (answer >= 0 && answer < static_cast<int>(optionsList.size()))
+    optionsList.erase(optionsList.begin() + answer);
   if (SceneObject* o = optionObjects[answerObjIndex].get()) o->name = "answer";
 }
 

@@ -141,8 +141,9 @@ Routine SubtractionController_Basic::PopulateScene() {
 
 void SubtractionController_Basic::Update() {
   if (answered) return;
-  answered = arith::CountersTouch(this, {firstNo, secondNo, answer, operation, questionBoard, question, Options()},
-                                  StaticArrays::basicSubtractionPoints);
+  answered =
+      arith::CountersTouch(this, {firstNo, secondNo, answer, operation, questionBoard, question, Options()},
+                           StaticArrays::basicSubtractionPoints);
   // The answer ends the introduction; the bites go on to show the whole sum.
   if (answered) intro_.Stop();
 }

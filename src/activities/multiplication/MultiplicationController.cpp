@@ -62,7 +62,8 @@ std::array<int, 4> MultiplicationController::OptionValues(bool multiplierAsked, 
                                                           int multiplierUpperLimit) {
   if (!multiplierAsked) return {result, result - 1, result + 1, result + 2};
   if (multiplier <= 2) return {1, 2, 3, 4};
-  if (multiplier < multiplierUpperLimit - 2) return {multiplier, multiplier - 1, multiplier + 1, multiplier + 2};
+  if (multiplier < multiplierUpperLimit - 2)
+    return {multiplier, multiplier - 1, multiplier + 1, multiplier + 2};
   const int top = multiplierUpperLimit;
   return {top, top - 1, top - 2, top - 3};
 }
@@ -119,8 +120,8 @@ void MultiplicationController::Start() {
     GrowIn(xSymbolTransform.get());
     GrowIn(equaltoSymbolTransform.get());
   }
-  for (SceneObject* o : {optionATransform.get(), optionBTransform.get(), optionCTransform.get(),
-                         optionDTransform.get()}) {
+  for (SceneObject* o :
+       {optionATransform.get(), optionBTransform.get(), optionCTransform.get(), optionDTransform.get()}) {
     GrowIn(o);
   }
   asking_ = StartRoutine(AskQuestion());
@@ -132,8 +133,8 @@ const AudioClip* MultiplicationController::NumberClip(int n) const {
 }
 
 std::array<SceneObject*, 5> MultiplicationController::Sentence() const {
-  return {numberTransform.get(), xSymbolTransform.get(), multiplierTransform.get(), equaltoSymbolTransform.get(),
-          resultTransferm.get()};
+  return {numberTransform.get(), xSymbolTransform.get(), multiplierTransform.get(),
+          equaltoSymbolTransform.get(), resultTransferm.get()};
 }
 
 // The question is said once it has grown in, after whatever the narrator is saying
@@ -143,9 +144,9 @@ Routine MultiplicationController::AskQuestion() {
   co_await Wait(kTweenTime);
   co_await WaitWhile([] { return activity::NarratorSpeaking(); });
   const Data& data = activity::Catalogue();
-  const std::array<const AudioClip*, 5> clips{NumberClip(number), data.intoSound,
-                                              questionIsMultiplier ? nullptr : NumberClip(multiplier),
-                                              data.equalToSound, questionIsMultiplier ? NumberClip(result) : nullptr};
+  const std::array<const AudioClip*, 5> clips{
+      NumberClip(number), data.intoSound, questionIsMultiplier ? nullptr : NumberClip(multiplier),
+      data.equalToSound, questionIsMultiplier ? NumberClip(result) : nullptr};
   const std::array<SceneObject*, 5> elements = Sentence();
   for (size_t i = 0; i < elements.size(); ++i) {
     AudioSource* src = audioSource.get();
@@ -178,7 +179,8 @@ Routine MultiplicationController::SetAnswerRoutine() {
     t->text = std::to_string(answer);
     if (SceneObject* box = FirstChild(t)) FadeOut(box->GetComponent<SpriteRenderer>());
   }
-  for (TextMesh* label : {optionAText.get(), optionBText.get(), optionCText.get(), optionDText.get()}) FadeOut(label);
+  for (TextMesh* label : {optionAText.get(), optionBText.get(), optionCText.get(), optionDText.get()})
+    FadeOut(label);
   for (const auto& r : optionBgRenderers) FadeOut(r.get());
   if (ProgressbarScript* bar = ProgressbarScript::instance.get()) bar->IncrementProgress();
   co_await Wait(1);

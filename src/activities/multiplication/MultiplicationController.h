@@ -21,7 +21,8 @@ class MultiplicationController : public Component {
   Ref<TextMesh> numberText, multiplierText, resultText;
   Ref<TextMesh> optionAText, optionBText, optionCText, optionDText;
   // The sentence in reading order.
-  Ref<SceneObject> numberTransform, xSymbolTransform, multiplierTransform, equaltoSymbolTransform, resultTransferm;
+  Ref<SceneObject> numberTransform, xSymbolTransform, multiplierTransform, equaltoSymbolTransform,
+      resultTransferm;
   Ref<SceneObject> optionATransform, optionBTransform, optionCTransform, optionDTransform;
   Ref<SceneObject> nextBtnTransform;
   std::vector<Ref<SpriteRenderer>> optionBgRenderers;
@@ -53,7 +54,8 @@ class MultiplicationController : public Component {
   void LoadNext();
 
   // The four option values for a question, before shuffling.
-  static std::array<int, 4> OptionValues(bool multiplierAsked, int multiplier, int result, int multiplierUpperLimit);
+  static std::array<int, 4> OptionValues(bool multiplierAsked, int multiplier, int result,
+                                         int multiplierUpperLimit);
 
  private:
   Routine AskQuestion();

@@ -24,7 +24,8 @@ void Paint(const std::vector<Ref<UIImage>>& bgs, const std::vector<Ref<UIText>>&
 void MultiplicationTablesController::ResetButtons() {
   const size_t n = std::max(btnBgs.size(), btnTexts.size());
   for (size_t i = 0; i < n; ++i) {
-    if (static_cast<int>(i) + 1 != tableNumber) Paint(btnBgs, btnTexts, i, normalBtnBgColor, normalBtnTextColor);
+    if (static_cast<int>(i) + 1 != tableNumber)
+      Paint(btnBgs, btnTexts, i, normalBtnBgColor, normalBtnTextColor);
   }
 }
 
@@ -37,7 +38,8 @@ void MultiplicationTablesController::SetupTable() {
     UIText* row = tableTexts[i].get();
     if (!row) continue;
     const int m = static_cast<int>(i) + 1;
-    row->text = std::to_string(tableNumber) + " X " + std::to_string(m) + " = " + std::to_string(m * tableNumber);
+    row->text =
+        std::to_string(tableNumber) + " X " + std::to_string(m) + " = " + std::to_string(m * tableNumber);
   }
 }
 

@@ -45,7 +45,8 @@ void CountController::Start() {
   Initialize();
   // What to do is said at every question, unless the child has already begun.
   if (AudioObject* n = activity::Narrator(); n && n->data) {
-    StartRoutine(activity::SayInstruction(n->data->countQuestion, [this] { return !answered_ && countAudioIndex == 0; }));
+    StartRoutine(activity::SayInstruction(n->data->countQuestion,
+                                          [this] { return !answered_ && countAudioIndex == 0; }));
   }
 }
 
@@ -85,7 +86,8 @@ void CountController::Initialize() {
   } else {
     if (SceneObject* b = basketCountObject.get()) {
       b->SetActive(true);
-      if (auto* baskets = b->GetComponent<BasketCountController>()) baskets->SetUp(objectCount / 10, objectCount % 10);
+      if (auto* baskets = b->GetComponent<BasketCountController>())
+        baskets->SetUp(objectCount / 10, objectCount % 10);
     }
     for (SceneObject* r : {row1.get(), row2.get(), row3.get()}) {
       if (r) r->SetActive(false);

@@ -63,7 +63,9 @@ Routine MaxMinController::RestartRoutine() {
   }
   Pulse(leftNumber.get());
   if (n) co_await Wait(clipLength());
-  SceneObject* symbol = answer == "<" ? lesserThanSymbol.get() : answer == "=" ? equalToSymbol.get() : greaterThanSymbol.get();
+  SceneObject* symbol = answer == "<"   ? lesserThanSymbol.get()
+                        : answer == "=" ? equalToSymbol.get()
+                                        : greaterThanSymbol.get();
   if (AudioObject* a = activity::Narrator()) a->PlayCompareSymbolSound(answer);
   Pulse(symbol);
   if (n) co_await Wait(clipLength());

@@ -21,12 +21,26 @@ namespace {
 // Counter slots: 0 the middle, 1 and 2 left and right of it, 3 and 4 the top
 // corners, 5 and 6 the bottom corners, 7 and 8 above and below the middle.
 // The two groups show the same number in different patterns.
-const std::vector<int> kLeftCounters[10] = {
-    {}, {0}, {1, 2}, {0, 1, 2}, {1, 2, 7, 8}, {0, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6}, {0, 1, 2, 3, 4, 7, 8},
-    {1, 2, 3, 4, 5, 6, 7, 8}, {0, 1, 2, 3, 4, 5, 6, 7, 8}};
-const std::vector<int> kRightCounters[10] = {
-    {}, {0}, {1, 2}, {0, 7, 8}, {3, 4, 5, 6}, {0, 1, 2, 7, 8}, {3, 4, 5, 6, 7, 8}, {0, 1, 2, 3, 4, 5, 6},
-    {0, 1, 2, 3, 4, 5, 6, 7}, {0, 1, 2, 3, 4, 5, 6, 7, 8}};
+const std::vector<int> kLeftCounters[10] = {{},
+                                            {0},
+                                            {1, 2},
+                                            {0, 1, 2},
+                                            {1, 2, 7, 8},
+                                            {0, 3, 4, 5, 6},
+                                            {1, 2, 3, 4, 5, 6},
+                                            {0, 1, 2, 3, 4, 7, 8},
+                                            {1, 2, 3, 4, 5, 6, 7, 8},
+                                            {0, 1, 2, 3, 4, 5, 6, 7, 8}};
+const std::vector<int> kRightCounters[10] = {{},
+                                             {0},
+                                             {1, 2},
+                                             {0, 7, 8},
+                                             {3, 4, 5, 6},
+                                             {0, 1, 2, 7, 8},
+                                             {3, 4, 5, 6, 7, 8},
+                                             {0, 1, 2, 3, 4, 5, 6},
+                                             {0, 1, 2, 3, 4, 5, 6, 7},
+                                             {0, 1, 2, 3, 4, 5, 6, 7, 8}};
 
 void Show(const std::array<Ref<SceneObject>, 9>& slots, const std::vector<int>& which) {
   for (int i : which) {
@@ -141,15 +155,16 @@ Routine MaxMinController_Basic::RestartRoutine() {
   const bool big = leftNo > 9 || rightNo > 9;
   // One side of the statement: its number said, its counters gone, the number
   // coloured, emphasised and brought to its board.
-  auto readSide = [big](SceneObject* number, const std::array<Ref<SceneObject>, 9>& counters, SceneObject* board,
-                        int value) {
+  auto readSide = [big](SceneObject* number, const std::array<Ref<SceneObject>, 9>& counters,
+                        SceneObject* board, int value) {
     if (AudioObject* n = activity::Narrator()) n->PlayCompareNumberSound(value);
     for (const Ref<SceneObject>& c : counters) {
       SceneObject* o = c.get();
       if (o && o->activeSelf()) Tween::ScaleTo(o, {0, 0, 0}, 0.5f);
     }
     if (!number) return;
-    if (auto* label = number->GetComponentInChildren<TextMesh>(true)) label->color = {1, 235 / 255.f, 4 / 255.f, 1};
+    if (auto* label = number->GetComponentInChildren<TextMesh>(true))
+      label->color = {1, 235 / 255.f, 4 / 255.f, 1};
     if (big) {
       Pulse(number, 1);
     } else {

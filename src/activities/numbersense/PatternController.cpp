@@ -18,7 +18,8 @@ namespace {
 
 const Sprite* ObjectSprite(int index) {
   const auto& sprites = activity::Catalogue().objectSprites;
-  return index >= 0 && index < static_cast<int>(sprites.size()) ? sprites[static_cast<size_t>(index)] : nullptr;
+  return index >= 0 && index < static_cast<int>(sprites.size()) ? sprites[static_cast<size_t>(index)]
+                                                                : nullptr;
 }
 
 void Show(SceneObject* o, const Sprite* s) {

@@ -46,8 +46,9 @@ void PatternDragme::OnMouseDown() {
   auto* mine = gameObject()->GetComponent<SpriteRenderer>();
   const auto& sprites = activity::Catalogue().objectSprites;
   const int answer = PatternStatics::currentAnswer;
-  const Sprite* right = answer >= 0 && answer < static_cast<int>(sprites.size()) ? sprites[static_cast<size_t>(answer)]
-                                                                                  : nullptr;
+  const Sprite* right = answer >= 0 && answer < static_cast<int>(sprites.size())
+                            ? sprites[static_cast<size_t>(answer)]
+                            : nullptr;
   const bool correct = mine && mine->sprite && right && mine->sprite->name == right->name;
   c->disableOptions = true;
   if (correct) {

@@ -114,7 +114,8 @@ Routine SortingController::PopulateSceneRoutine() {
   AudioObject* narrator = Narrator();
   const Data& data = activity::Catalogue();
   if (narrator && !data.objectSprites.empty()) {
-    const Sprite* kind = data.objectSprites[static_cast<size_t>(Random::Range(0, static_cast<int>(data.objectSprites.size())))];
+    const Sprite* kind = data.objectSprites[static_cast<size_t>(
+        Random::Range(0, static_cast<int>(data.objectSprites.size())))];
     for (int i = 0; i < 4; ++i) {
       if (AudioObject* n = Narrator()) n->PlayInstaClip();
       if (SceneObject* p = ActiveRow()[i].get()) {
@@ -166,7 +167,8 @@ void SortingController::EndInstruction() {
   instructionEnded_ = true;
   AudioObject* n = Narrator();
   if (!n || !n->data) return;
-  if (Sounding(n->audio.get(), n->data->ascendingQuestion) || Sounding(n->audio.get(), n->data->descendingQuestion)) {
+  if (Sounding(n->audio.get(), n->data->ascendingQuestion) ||
+      Sounding(n->audio.get(), n->data->descendingQuestion)) {
     n->audio->Stop();
   }
 }

@@ -50,7 +50,9 @@ class SortingController : public Component {
   void Initialize();
   std::vector<int> GetAscendingOrDescendingSet();
   std::array<Vec3, 4> GetRandomPositions();
-  const std::array<Ref<SceneObject>, 4>& ActiveRow() const { return ascending ? AscendingObjects : DescendingObjects; }
+  const std::array<Ref<SceneObject>, 4>& ActiveRow() const {
+    return ascending ? AscendingObjects : DescendingObjects;
+  }
   SceneObject* PictureNamed(const std::string& objName) const;
   Routine PopulateSceneRoutine();
   Routine GameCompleted();

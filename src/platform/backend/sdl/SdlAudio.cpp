@@ -30,7 +30,9 @@ SdlAudio::~SdlAudio() { Close(); }
 // The mixer keeps 22,050 Hz mono whatever the device opens (48 kHz stereo, say):
 // SDL converts the mixed stream as it plays, so the decoded clips, kept in the
 // mixer's format, take the same memory on every sound card.
-bool SdlAudio::OpenDevice() { return Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, kSpeakers, 1024, nullptr, 0) == 0; }
+bool SdlAudio::OpenDevice() {
+  return Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, kSpeakers, 1024, nullptr, 0) == 0;
+}
 
 bool SdlAudio::Open() {
   Close();

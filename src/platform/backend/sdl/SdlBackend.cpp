@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
 #include <filesystem>
 #include <thread>
+#include <unordered_map>
 
 #include "platform/Application.h"
 #include "platform/Assets.h"
@@ -49,11 +49,13 @@ bool HasGpu() {
 // and memory of SDL's own software renderer for our flat 2D pictures.
 bool SoftwareGl(SDL_Renderer* r) {
   SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(r, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  if (SDL_GetRendererInfo(r, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+    return false;
   using GetString = const unsigned char* (*)(unsigned);
   auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
   const char* name = getString ? reinterpret_cast<const char*>(getString(0x1F01 /* GL_RENDERER */)) : nullptr;
-  return name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") || std::strstr(name, "Software"));
+  return name &&
+         (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") || std::strstr(name, "Software"));
 }
 
 void SetIcon(SDL_Window* w) {
@@ -93,8 +95,10 @@ float AlphaAt(const Sprite& s, float u, float v) {
       mask.h = px->h;
       mask.a.resize(static_cast<size_t>(px->w) * px->h);
       for (int y = 0; y < px->h; ++y) {
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(px->pixels) + y * px->pitch);
-        for (int x = 0; x < px->w; ++x) mask.a[static_cast<size_t>(y) * px->w + x] = static_cast<uint8_t>(row[x] >> 24);
+        const uint32_t* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(px->pixels) + y * px->pitch);
+        for (int x = 0; x < px->w; ++x)
+          mask.a[static_cast<size_t>(y) * px->w + x] = static_cast<uint8_t>(row[x] >> 24);
       }
       SDL_FreeSurface(px);
     }
@@ -141,8 +145,8 @@ bool SdlBackend::Open(const SdlOptions& o, std::string* error) {
     }
     if (options_.width > kMaxScreenlessWidth || options_.height > kMaxScreenlessHeight) {
       *error = "--window " + std::to_string(options_.width) + "x" + std::to_string(options_.height) +
-               " is larger than " + std::to_string(kMaxScreenlessWidth) + "x" + std::to_string(kMaxScreenlessHeight) +
-               ", the most without a screen";
+               " is larger than " + std::to_string(kMaxScreenlessWidth) + "x" +
+               std::to_string(kMaxScreenlessHeight) + ", the most without a screen";
       sizeRefused_ = true;
       Close();
       return false;
@@ -171,8 +175,8 @@ bool SdlBackend::Open(const SdlOptions& o, std::string* error) {
 
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow("Tally Tots", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, options_.width),
-                             std::max(1, options_.height), flags);
+  window_ = SDL_CreateWindow("Tally Tots", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             std::max(1, options_.width), std::max(1, options_.height), flags);
   if (!window_) {
     *error = std::string("cannot open a window: ") + SDL_GetError();
     Close();
@@ -203,7 +207,9 @@ bool SdlBackend::Open(const SdlOptions& o, std::string* error) {
   vsyncBroken_ = false;
   quickPresents_ = 0;
   SDL_DisplayMode mode{};
-  int hz = SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 ? mode.refresh_rate : 0;
+  int hz = SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0
+               ? mode.refresh_rate
+               : 0;
   refresh_ = std::chrono::nanoseconds(1'000'000'000 / (hz > 0 ? hz : 60));
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SetIcon(window_);
@@ -402,8 +408,8 @@ bool SdlBackend::SaveScreenshot(const std::string& path, std::string* error) con
     *error = "no frame was drawn for the screenshot " + path;
     return false;
   }
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(frame_.data()), frameW_, frameH_, 32,
-                                                      frameW_ * 4, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(frame_.data()), frameW_, frameH_,
+                                                      32, frameW_ * 4, SDL_PIXELFORMAT_RGBA32);
   if (!s) {
     *error = "cannot write the screenshot " + path + ": " + SDL_GetError();
     return false;

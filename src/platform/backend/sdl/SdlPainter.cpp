@@ -33,10 +33,7 @@ constexpr int kMaxColoursPerText = 4;
 
 uint8_t To8(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.f)); }
 
-
-
 }  // namespace
-
 
 SdlPainter::SdlPainter(SDL_Renderer* r) : r_(r) {
   SDL_RendererInfo info{};
@@ -87,8 +84,8 @@ size_t SdlPainter::heldPictureBytes() const {
 // Software textures are streaming so their pixels can be read for scaled copies
 // at no cost; a GL driver would keep a second copy of a streaming one.
 SDL_Texture* SdlPainter::MakeTexture(SDL_Surface* s, uint32_t format) {
-  SDL_Texture* t = SDL_CreateTexture(r_, format, software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
-                                     s->w, s->h);
+  SDL_Texture* t = SDL_CreateTexture(
+      r_, format, software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, s->w, s->h);
   if (t && SDL_UpdateTexture(t, nullptr, s->pixels, s->pitch) != 0) {
     SDL_DestroyTexture(t);
     t = nullptr;
@@ -129,7 +126,8 @@ bool SdlPainter::LoadOriginal(Picture& p) {
   p.h = px->h;
   p.opaque = true;
   for (int y = 0; y < px->h && p.opaque; ++y) {
-    const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(px->pixels) + y * px->pitch);
+    const uint32_t* row =
+        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(px->pixels) + y * px->pitch);
     for (int x = 0; x < px->w; ++x) {
       if ((row[x] >> 24) != 0xFF) {
         p.opaque = false;
@@ -140,7 +138,8 @@ bool SdlPainter::LoadOriginal(Picture& p) {
   p.pixel = px->w > 0 && px->h > 0 ? *static_cast<const uint32_t*>(px->pixels) : 0;
   p.uniform = px->w > 0 && px->h > 0;
   for (int y = 0; y < px->h && p.uniform; ++y) {
-    const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(px->pixels) + y * px->pitch);
+    const uint32_t* row =
+        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(px->pixels) + y * px->pitch);
     for (int x = 0; x < px->w; ++x) {
       if (row[x] != p.pixel) {
         p.uniform = false;
@@ -290,7 +289,8 @@ void SdlPainter::SetClip(const DrawItem& it, const SdlView& v) {
 int SdlPainter::CoveringItem(const DrawList& list, const SdlView& v) {
   for (int i = static_cast<int>(list.items.size()) - 1; i >= 0; --i) {
     const DrawItem& it = list.items[i];
-    if (it.kind != DrawItem::Kind::Sprite || it.clip || it.rotation != 0 || it.fillAmount < 1 || it.color.a < 1) {
+    if (it.kind != DrawItem::Kind::Sprite || it.clip || it.rotation != 0 || it.fillAmount < 1 ||
+        it.color.a < 1) {
       continue;
     }
     const Picture* pic = it.sprite && it.sprite->backendData ? PictureOf(it.sprite) : nullptr;
@@ -310,7 +310,8 @@ void SdlPainter::Draw(const DrawList& list, const SdlView& v, Color bg) {
   SDL_RenderSetClipRect(r_, nullptr);
   clipOn_ = false;
   // A picture not yet loaded cannot say it is opaque: loaded first.
-  if (!list.items.empty() && list.items.front().kind == DrawItem::Kind::Sprite) PictureOf(list.items.front().sprite);
+  if (!list.items.empty() && list.items.front().kind == DrawItem::Kind::Sprite)
+    PictureOf(list.items.front().sprite);
   int first = CoveringItem(list, v);
   if (first < 0) {
     SDL_SetRenderDrawColor(r_, To8(bg.r), To8(bg.g), To8(bg.b), 255);
@@ -357,7 +358,9 @@ void SdlPainter::DrawSprite(const DrawItem& it, const SdlView& v) {
   // drawn size and no per-pixel recolouring. The colour is worked out as SDL
   // modulates a picture's.
   if (pic->uniform && !turned) {
-    auto mod = [&](int shift, float m) { return static_cast<Uint8>(((pic->pixel >> shift) & 0xFF) * To8(m) / 255); };
+    auto mod = [&](int shift, float m) {
+      return static_cast<Uint8>(((pic->pixel >> shift) & 0xFF) * To8(m) / 255);
+    };
     Uint8 alpha = mod(24, it.color.a);
     SDL_SetRenderDrawBlendMode(r_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(r_, mod(16, it.color.r), mod(8, it.color.g), mod(0, it.color.b), alpha);
@@ -418,7 +421,8 @@ void SdlPainter::DrawSprite(const DrawItem& it, const SdlView& v) {
     auto corner = [&](float x, float y, float u, float vv) {
       float dx = x - cx, dy = y - cy;
       return SDL_Vertex{{cx + dx * c + dy * sn, cy - dx * sn + dy * c},
-                        {To8(it.color.r), To8(it.color.g), To8(it.color.b), To8(it.color.a)}, {u, vv}};
+                        {To8(it.color.r), To8(it.color.g), To8(it.color.b), To8(it.color.a)},
+                        {u, vv}};
     };
     float tw = static_cast<float>(pic->w), th = static_cast<float>(pic->h);
     float u1 = src.w / tw, v1 = src.h / th;
@@ -487,9 +491,10 @@ float SdlPainter::CapRatio(const std::string& file) {
   return ratio;
 }
 
-const SdlPainter::TextEntry* SdlPainter::TextFor(const TextBase& t, const std::string& file, int px, int wrapPx,
-                                                 uint32_t rgb) {
-  bool fakeBold = t.bold && t.font.find("bold") == std::string::npos && file.find("Bold") == std::string::npos;
+const SdlPainter::TextEntry* SdlPainter::TextFor(const TextBase& t, const std::string& file, int px,
+                                                 int wrapPx, uint32_t rgb) {
+  bool fakeBold =
+      t.bold && t.font.find("bold") == std::string::npos && file.find("Bold") == std::string::npos;
   std::string key = file;
   key += '\x1f';
   key += std::to_string(px);
@@ -532,7 +537,7 @@ const SdlPainter::TextEntry* SdlPainter::TextFor(const TextBase& t, const std::s
   bool wrapped = wrapPx > 0 || t.text.find('\n') != std::string::npos;
   SDL_Surface* s = nullptr;
   if (wrapped) {
-    int align = t.alignment == TextAlign::Left ? TTF_WRAPPED_ALIGN_LEFT
+    int align = t.alignment == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
                 : t.alignment == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                   : TTF_WRAPPED_ALIGN_CENTER;
     TTF_SetFontWrappedAlign(f, align);
@@ -552,7 +557,9 @@ const SdlPainter::TextEntry* SdlPainter::TextFor(const TextBase& t, const std::s
   e.lineSkip = static_cast<float>(TTF_FontLineSkip(f));
   e.capHeight = CapRatio(file) * px;
   int fh = TTF_FontHeight(f);
-  e.lines = wrapped && e.lineSkip > 0 ? 1 + std::max(0, static_cast<int>(std::lround((s->h - fh) / e.lineSkip))) : 1;
+  e.lines = wrapped && e.lineSkip > 0
+                ? 1 + std::max(0, static_cast<int>(std::lround((s->h - fh) / e.lineSkip)))
+                : 1;
   e.texture = SDL_CreateTextureFromSurface(r_, s);
   SDL_FreeSurface(s);
   if (!e.texture) return nullptr;
@@ -591,7 +598,9 @@ void SdlPainter::DrawText(const DrawItem& it, const SdlView& v) {
   float dw = e->w * k * (scaleY > 0 ? scaleX / scaleY : 1), dh = e->h * k;
   float sx = (it.position.x - v.centre.x) * v.ppu + v.width * 0.5f;
   float sy = v.height * 0.5f - (it.position.y - v.centre.y) * v.ppu;
-  float left = t.alignment == TextAlign::Left ? sx : t.alignment == TextAlign::Right ? sx - dw : sx - dw * 0.5f;
+  float left = t.alignment == TextAlign::Left    ? sx
+               : t.alignment == TextAlign::Right ? sx - dw
+                                                 : sx - dw * 0.5f;
   // The middle of the capitals sits on the position (the middle line for several lines).
   float top = sy - (e->ascent - e->capHeight * 0.5f + (e->lines - 1) * e->lineSkip * 0.5f) * k;
   SDL_FRect dst{left, top, dw, dh};
@@ -612,7 +621,8 @@ void SdlPainter::DrawText(const DrawItem& it, const SdlView& v) {
   } else {
     SDL_FPoint centre{sx - left, sy - top};
     int flip = (flipH ? SDL_FLIP_HORIZONTAL : 0) | (flipV ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(r_, e->texture, nullptr, &dst, -it.rotation, &centre, static_cast<SDL_RendererFlip>(flip));
+    SDL_RenderCopyExF(r_, e->texture, nullptr, &dst, -it.rotation, &centre,
+                      static_cast<SDL_RendererFlip>(flip));
   }
 }
 

@@ -42,10 +42,10 @@ class SdlPainter {
     int w = 0, h = 0;
     bool opaque = false;  // every pixel opaque: drawn without blending, in the screen's format
     bool keepOriginal = false;
-    bool broken = false;  // the file could not be read again
-    bool uniform = false;  // every pixel this colour (ARGB): drawn as a filled rectangle
-    uint32_t pixel = 0;  // drawn at its own size, turned, flipped or at changing sizes
-    double drawnAt = 0;  // game time of the last frame that drew it
+    bool broken = false;       // the file could not be read again
+    bool uniform = false;      // every pixel this colour (ARGB): drawn as a filled rectangle
+    uint32_t pixel = 0;        // drawn at its own size, turned, flipped or at changing sizes
+    double drawnAt = 0;        // game time of the last frame that drew it
     int lastW = 0, lastH = 0;  // the last drawn size (software renderer)
   };
   // nullptr when the file cannot be read (one log line, once).

@@ -10,7 +10,8 @@ int stb_vorbis_decode_filename(const char* filename, int* channels, int* sample_
 // library_tallytots.js
 void tt_audio_unlock();
 int tt_audio_running();
-void tt_audio_start(double voice, int buffer, const short* samples, int frames, int channels, int rate, float volume);
+void tt_audio_start(double voice, int buffer, const short* samples, int frames, int channels, int rate,
+                    float volume);
 void tt_audio_stop(double voice);
 }
 
@@ -40,7 +41,8 @@ bool WebAudio::Decode(const AudioClip& c) {
   mine_.push_back(&c);
   auto* p = new Pcm;
   p->frames = stb_vorbis_decode_filename(c.file.c_str(), &p->channels, &p->rate, &p->samples);
-  if (p->frames <= 0 || !p->samples || p->channels < 1 || p->channels > 2 || p->rate < 3000 || p->rate > 192000) {
+  if (p->frames <= 0 || !p->samples || p->channels < 1 || p->channels > 2 || p->rate < 3000 ||
+      p->rate > 192000) {
     LogError("cannot decode sound " + c.file);
     std::free(p->samples);
     delete p;

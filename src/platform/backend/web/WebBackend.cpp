@@ -19,14 +19,16 @@ constexpr int kMaxCanvas = 4096;
 
 WebBackend* Self(void* user) { return static_cast<WebBackend*>(user); }
 
-int FingerOf(long identifier) { return 1 + static_cast<int>(static_cast<unsigned long>(identifier) & 0xFFFF); }
+int FingerOf(long identifier) {
+  return 1 + static_cast<int>(static_cast<unsigned long>(identifier) & 0xFFFF);
+}
 
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
   WebBackend* b = Self(user);
   using T = PointerEvent::Type;
-  T kind = type == EMSCRIPTEN_EVENT_TOUCHSTART ? T::TouchDown
+  T kind = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? T::TouchDown
            : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? T::TouchMove
-                                                 : T::TouchUp;
+                                                : T::TouchUp;
   for (int i = 0; i < e->numTouches; ++i) {
     const EmscriptenTouchPoint& t = e->touches[i];
     if (!t.isChanged) continue;
@@ -129,7 +131,8 @@ bool WebBackend::Open(const char* selector, std::string* error) {
 
 void WebBackend::UpdateSize() {
   double cw = 0, ch = 0;
-  if (emscripten_get_element_css_size(selector_.c_str(), &cw, &ch) != EMSCRIPTEN_RESULT_SUCCESS || cw < 1 || ch < 1) {
+  if (emscripten_get_element_css_size(selector_.c_str(), &cw, &ch) != EMSCRIPTEN_RESULT_SUCCESS || cw < 1 ||
+      ch < 1) {
     return;
   }
   double dpr = emscripten_get_device_pixel_ratio();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,6 @@
 #include "platform/backend/web/WebAudio.h"
 #include "platform/backend/web/WebBackend.h"
 #include "platform/backend/web/WebPainter.h"
-
-#include <nlohmann/json.hpp>
 
 extern "C" {
 // library_tallytots.js
@@ -54,7 +53,11 @@ WebGame* game = nullptr;
 
 void ShowError(const std::string& line) {
   std::fprintf(stderr, "%s\n", line.c_str());
-  EM_ASM({ if (Module['onGameError']) Module['onGameError'](UTF8ToString($0)); }, line.c_str());
+  EM_ASM(
+      {
+        if (Module['onGameError']) Module['onGameError'](UTF8ToString($0));
+      },
+      line.c_str());
 }
 
 // The file changed (a save renames a fresh file over it): copy it to IndexedDB.
@@ -83,7 +86,8 @@ void HideQuit() {
 void OpenAskedUrls() {
   const auto& urls = tt::Application::openedUrls();
   for (; game->urlsOpened < urls.size(); ++game->urlsOpened) {
-    if (!tt_open_url(urls[game->urlsOpened].c_str())) tt::LogError("url: refusing to open a link that is not http(s)");
+    if (!tt_open_url(urls[game->urlsOpened].c_str()))
+      tt::LogError("url: refusing to open a link that is not http(s)");
   }
 }
 
@@ -128,7 +132,8 @@ EMSCRIPTEN_KEEPALIVE void tt_web_start() {
   });
   std::string err;
   // A missing or broken asset stops here with one line; never a half-loaded game.
-  if (!tt::Assets::Load(std::string(TT_ASSET_DIR) + "/manifest.json", &err) || !tt::Data::Main().LoadFromAssets(&err)) {
+  if (!tt::Assets::Load(std::string(TT_ASSET_DIR) + "/manifest.json", &err) ||
+      !tt::Data::Main().LoadFromAssets(&err)) {
     ShowError(err);
     return;
   }
@@ -215,7 +220,9 @@ EMSCRIPTEN_KEEPALIVE const char* tt_test_frame_work() {
 }
 
 // Opens a scene as the menu would (the benchmark's busiest scene).
-EMSCRIPTEN_KEEPALIVE int tt_test_open(const char* scene) { return tt::SceneManager::LoadScene(scene) ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int tt_test_open(const char* scene) {
+  return tt::SceneManager::LoadScene(scene) ? 1 : 0;
+}
 #endif
 
 }  // extern "C"
@@ -225,13 +232,15 @@ int main() {
   EM_ASM({
     FS.mkdir('/prefs');
     FS.mount(IDBFS, {}, '/prefs');
-    FS.syncfs(true, function(err) {
-      if (err) console.warn('preferences: starting afresh (' + err + ')');
-      Module.ccall('tt_web_start', null, [], []);
-    });
-    document.addEventListener('visibilitychange', function() {
-      if (document.visibilityState === 'hidden') Module.ccall('tt_web_hidden', null, [], []);
-    });
+    FS.syncfs(
+        true, function(err) {
+          if (err) console.warn('preferences: starting afresh (' + err + ')');
+          Module.ccall('tt_web_start', null, [], []);
+        });
+    document.addEventListener(
+        'visibilitychange', function() {
+          if (document.visibilityState == = 'hidden') Module.ccall('tt_web_hidden', null, [], []);
+        });
   });
   return 0;
 }

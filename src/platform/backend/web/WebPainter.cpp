@@ -24,8 +24,6 @@ constexpr size_t kMaxTexts = 384;
 constexpr size_t kMaxTextBytes = 16u << 20;  // alpha-only textures: a quarter of the desktop's
 constexpr size_t kMaxQuads = 2048;
 
-
-
 bool ReadFile(const std::string& path, std::vector<unsigned char>& out) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
@@ -144,7 +142,6 @@ struct WebPainter::FontData {
   float capRatio = 0.7f;  // capital height per em
 };
 
-
 float WebAlphaAt(const Sprite& s, float u, float v) {
   auto& cache = AlphaPictures();
   auto it = cache.find(&s);
@@ -236,7 +233,8 @@ const WebPainter::Picture* WebPainter::PictureOf(const Sprite* s) {
   int w = 0, h = 0, n = 0;
   unsigned char* px = stbi_load(s->file.c_str(), &w, &h, &n, 4);
   if (!px || w > maxTexture_ || h > maxTexture_) {
-    LogError("cannot read picture " + s->file + (px ? ": too large" : std::string(": ") + stbi_failure_reason()));
+    LogError("cannot read picture " + s->file +
+             (px ? ": too large" : std::string(": ") + stbi_failure_reason()));
     if (px) stbi_image_free(px);
     s->backendData = &failedMark;
     return nullptr;
@@ -280,7 +278,8 @@ WebPainter::FontData* WebPainter::FontFor(const std::string& file) {
   return raw;
 }
 
-const WebPainter::TextEntry* WebPainter::TextFor(const TextBase& t, const std::string& file, int px, int wrapPx) {
+const WebPainter::TextEntry* WebPainter::TextFor(const TextBase& t, const std::string& file, int px,
+                                                 int wrapPx) {
   std::string key = file;
   key += '\x1f';
   key += std::to_string(px);
@@ -330,7 +329,8 @@ const WebPainter::TextEntry* WebPainter::TextFor(const TextBase& t, const std::s
         while (j < line.size() && line[j] != ' ') ++j;
         std::vector<uint32_t> tryLine = cur;
         if (!tryLine.empty()) tryLine.push_back(' ');
-        tryLine.insert(tryLine.end(), line.begin() + static_cast<long>(i), line.begin() + static_cast<long>(j));
+        tryLine.insert(tryLine.end(), line.begin() + static_cast<long>(i),
+                       line.begin() + static_cast<long>(j));
         if (!cur.empty() && widthOf(tryLine) > wrapPx) {
           wrapped.push_back(cur);
           cur.assign(line.begin() + static_cast<long>(i), line.begin() + static_cast<long>(j));
@@ -357,8 +357,9 @@ const WebPainter::TextEntry* WebPainter::TextFor(const TextBase& t, const std::s
   std::vector<unsigned char> glyph;
   for (size_t li = 0; li < lines.size(); ++li) {
     const auto& line = lines[li];
-    float x = t.alignment == TextAlign::Left ? 1 : t.alignment == TextAlign::Right ? w - 1 - widths[li]
-                                                                                   : (w - widths[li]) * 0.5f;
+    float x = t.alignment == TextAlign::Left    ? 1
+              : t.alignment == TextAlign::Right ? w - 1 - widths[li]
+                                                : (w - widths[li]) * 0.5f;
     const float baseline = ascent + li * lineSkip;
     for (size_t i = 0; i < line.size(); ++i) {
       int cp = static_cast<int>(line[i]);
@@ -419,8 +420,8 @@ void WebPainter::Flush() {
   batch_.clear();
 }
 
-void WebPainter::Quad(unsigned texture, bool alphaOnly, float x0, float y0, float x1, float y1, float u0, float v0,
-                      float u1, float v1, float cx, float cy, float degrees, Color c) {
+void WebPainter::Quad(unsigned texture, bool alphaOnly, float x0, float y0, float x1, float y1, float u0,
+                      float v0, float u1, float v1, float cx, float cy, float degrees, Color c) {
   if (texture != batchTexture_ || alphaOnly != batchAlphaOnly_ || batch_.size() >= kMaxQuads * 4) {
     Flush();
     batchTexture_ = texture;
@@ -467,7 +468,8 @@ void WebPainter::SetClip(const DrawItem& it, const WebView& v) {
     y1 = (it.clipRect.y + it.clipRect.h - v.centre.y) * v.ppu + v.height * 0.5f;
   }
   int ix = static_cast<int>(std::lround(x0)), iy = static_cast<int>(std::lround(y0));
-  int iw = std::max(0, static_cast<int>(std::lround(x1)) - ix), ih = std::max(0, static_cast<int>(std::lround(y1)) - iy);
+  int iw = std::max(0, static_cast<int>(std::lround(x1)) - ix),
+      ih = std::max(0, static_cast<int>(std::lround(y1)) - iy);
   Flush();
   glEnable(GL_SCISSOR_TEST);
   glScissor(ix, iy, iw, ih);
@@ -574,7 +576,9 @@ void WebPainter::DrawText(const DrawItem& it, const WebView& v) {
   float dw = e->w * k * (scaleY > 0 ? scaleX / scaleY : 1), dh = e->h * k;
   float sx = (it.position.x - v.centre.x) * v.ppu + v.width * 0.5f;
   float sy = v.height * 0.5f - (it.position.y - v.centre.y) * v.ppu;
-  float left = t.alignment == TextAlign::Left ? sx : t.alignment == TextAlign::Right ? sx - dw : sx - dw * 0.5f;
+  float left = t.alignment == TextAlign::Left    ? sx
+               : t.alignment == TextAlign::Right ? sx - dw
+                                                 : sx - dw * 0.5f;
   // The middle of the capitals sits on the position (the middle line for several lines).
   float top = sy - (e->ascent - e->capHeight * 0.5f + (e->lines - 1) * e->lineSkip * 0.5f) * k;
   bool flipH = it.size.x < 0, flipV = it.size.y < 0;

@@ -64,8 +64,8 @@ class WebPainter {
   void SetClip(const DrawItem& it, const WebView& v);
   // One quad: the rectangle (pixels, y down) turned by degrees counter-clockwise
   // about (cx, cy), with texture corners u0,v0 (top-left) to u1,v1.
-  void Quad(unsigned texture, bool alphaOnly, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
-            float v1, float cx, float cy, float degrees, Color c);
+  void Quad(unsigned texture, bool alphaOnly, float x0, float y0, float x1, float y1, float u0, float v0,
+            float u1, float v1, float cx, float cy, float degrees, Color c);
   void Flush();
 
   bool ready_ = false;
