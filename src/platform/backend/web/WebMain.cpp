@@ -53,11 +53,10 @@ WebGame* game = nullptr;
 
 void ShowError(const std::string& line) {
   std::fprintf(stderr, "%s\n", line.c_str());
-  EM_ASM(
-      {
-        if (Module['onGameError']) Module['onGameError'](UTF8ToString($0));
-      },
-      line.c_str());
+  // The JavaScript inside is not C++: clang-format would break it.
+  // clang-format off
+  EM_ASM({ if (Module['onGameError']) Module['onGameError'](UTF8ToString($0)); }, line.c_str());
+  // clang-format on
 }
 
 // The file changed (a save renames a fresh file over it): copy it to IndexedDB.
@@ -229,18 +228,19 @@ EMSCRIPTEN_KEEPALIVE int tt_test_open(const char* scene) {
 
 int main() {
   // Preferences live on IndexedDB: read them back before the game starts.
+  // The JavaScript inside is not C++: clang-format would break it.
+  // clang-format off
   EM_ASM({
     FS.mkdir('/prefs');
     FS.mount(IDBFS, {}, '/prefs');
-    FS.syncfs(
-        true, function(err) {
-          if (err) console.warn('preferences: starting afresh (' + err + ')');
-          Module.ccall('tt_web_start', null, [], []);
-        });
-    document.addEventListener(
-        'visibilitychange', function() {
-          if (document.visibilityState == = 'hidden') Module.ccall('tt_web_hidden', null, [], []);
-        });
+    FS.syncfs(true, function(err) {
+      if (err) console.warn('preferences: starting afresh (' + err + ')');
+      Module.ccall('tt_web_start', null, [], []);
+    });
+    document.addEventListener('visibilitychange', function() {
+      if (document.visibilityState === 'hidden') Module.ccall('tt_web_hidden', null, [], []);
+    });
   });
+  // clang-format on
   return 0;
 }
