@@ -94,20 +94,29 @@ struct StallCase {
   std::function<void()> setUp;
   std::function<void()> everyFrame;
   const char* says;
-  double notBefore;  // game seconds
+  double after;  // game seconds from when the wait began (0: no time limit)
 };
+void PrintTo(const StallCase& c, std::ostream* os) { *os << c.name; }
 class AutoplayStall : public Robots, public ::testing::WithParamInterface<StallCase> {};
+
+// When the wait a stall is timed on began: at the start (the question is on the board
+// from the first frame) unless a hook notes a later moment.
+double waitBegan = 0;
 
 TEST_P(AutoplayStall, EndsWithOneLineNamingTheScene) {
   const StallCase c = GetParam();
   Preferences::SetInt("privacy", 1);
   if (c.setUp) c.setUp();
+  waitBegan = 0;
   Autoplay a({0, 5, false, 0, false}, Finger());
   ASSERT_TRUE(BootInto(c.scene));
   Play(a, 400, c.everyFrame);
   EXPECT_NE(a.failure().find(c.says), std::string::npos) << a.failure();
   EXPECT_NE(a.failure().find("'" + std::string(c.scene) + "'"), std::string::npos) << a.failure();
-  EXPECT_GE(Engine::Get().unscaledNow, c.notBefore);
+  // At the time the line names, not later.
+  if (c.after > 0) {
+    EXPECT_NEAR(Engine::Get().unscaledNow - waitBegan, c.after, 0.2);
+  }
 }
 
 void HideNumbers() {
@@ -119,7 +128,11 @@ void HideNumbers() {
 }
 
 void PlayAgainDoesNothing() {
-  if (SceneObject* b = FindObject("Canvas/PlayAgainButton")) b->GetComponent<Button>()->onClick = [] {};
+  if (SceneObject* b = FindObject("Canvas/PlayAgainButton")) {
+    b->GetComponent<Button>()->onClick = [] {
+      if (waitBegan == 0) waitBegan = Engine::Get().unscaledNow;
+    };
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
