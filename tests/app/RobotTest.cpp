@@ -3,7 +3,9 @@
 // must report, and a monkey that never quits nor passes the grown-ups' gate.
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "app/Autoplay.h"
 #include "app/Monkey.h"
@@ -32,25 +34,24 @@ class Robots : public GameFixture {
   }
 };
 
+// What is expected comes from the game's table of scenes, not from the robot's
+// trips, so a card the robot leaves out shows.
 TEST_F(Robots, AutoplayPlaysEveryCardAtBothRangesAndPlaysAgainOnce) {
-  const auto trips = robot::Trips(true);
-  ASSERT_FALSE(trips.empty());
   std::map<std::string, int> want;
-  long sets = 0;
-  for (const auto& t : trips) {
-    // A scene without sets (learning the tables) is visited and left.
-    auto move = Autoplay::ActivityMoves().find(t.scene);
-    if (move != Autoplay::ActivityMoves().end() && move->second.setLength == 0) continue;
-    want[t.scene] += 2;  // the set, then play again
-    sets += 2;
-  }
-  Autoplay a({0.3, 7, false, sets, false}, Finger());
+  for (const std::string& scene : ActivityScenes()) want[scene] = 2;  // the set, then play again
+  ASSERT_FALSE(want.empty());
+  const std::vector<std::string> cards = MenuScenes();
+  std::set<std::string> visited;
+  Autoplay a({0.3, 7, false, 2 * static_cast<long>(want.size()), false}, Finger());
   Engine::Get().Boot(0);  // a first launch: the privacy notice shows by itself
-  Play(a, 120.0 * static_cast<double>(trips.size()));
+  Play(a, 120.0 * static_cast<double>(cards.size()),
+       [&] { visited.insert(SceneManager::activeSceneName()); });
 
   EXPECT_EQ(a.failure(), "");
   EXPECT_TRUE(a.finished());
   EXPECT_EQ(a.setsPerScene(), want);
+  // A scene without sets (learning the tables) is visited and left.
+  for (const std::string& scene : cards) EXPECT_TRUE(visited.count(scene)) << scene << " never visited";
   EXPECT_EQ(SceneManager::activeSceneName(), "menu") << "home after play again";
   EXPECT_EQ(a.questionsAnswered(), 5 * a.setsFinished());
   EXPECT_GT(a.wrongAnswers(), 0);
