@@ -72,6 +72,14 @@ std::vector<std::string> ActivityScenes() {
   return out;
 }
 
+std::vector<std::string> MenuScenes() {
+  std::vector<std::string> out;
+  for (const GameScene& g : kScenes) {
+    if (g.opens == Opens::Set || g.opens == Opens::Visit) out.emplace_back(g.name);
+  }
+  return out;
+}
+
 bool BootInto(std::string_view name) {
   int index = SceneManager::BuildIndexOf(name);
   if (index < 0) {

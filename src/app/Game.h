@@ -8,6 +8,9 @@ namespace tt {
 void RegisterGameScenes();
 // The scenes that start a question set, in build order.
 std::vector<std::string> ActivityScenes();
+// Every scene a card of the menu opens, in build order: the activity scenes and
+// those only visited (learning the tables).
+std::vector<std::string> MenuScenes();
 
 // Starts the game in the named scene (--scene) as if the child had come there
 // from the menu: start-up's persistent objects first (narrator, progress bar,

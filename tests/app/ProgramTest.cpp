@@ -79,6 +79,35 @@ TEST(Program, MonkeyVisitsEveryCardAndFindsNothing) {
   }
 }
 
+// What the program offers a robot to get stuck on: the drawing demo has no question
+// for the autoplay and no home button for the monkey. Status 3, and the one line.
+struct StuckCase {
+  const char* name;
+  const char* args;
+  const char* line;
+};
+void PrintTo(const StuckCase& c, std::ostream* os) { *os << c.args; }
+class ProgramStuck : public ::testing::TestWithParam<StuckCase> {};
+
+TEST_P(ProgramStuck, ExitsWith3AndOneLineNamingTheScene) {
+  const StuckCase c = GetParam();
+  Outcome r = Program(std::string("--headless --scene demo ") + c.args);
+  EXPECT_EQ(r.status, 3) << r.output;
+  // In the failure's line alone, not again in the summary.
+  size_t named = 0;
+  for (size_t at = r.output.find("'demo'"); at != std::string::npos; at = r.output.find("'demo'", at + 1))
+    ++named;
+  EXPECT_EQ(named, 1u) << r.output;
+  EXPECT_EQ(r.Line(c.line), c.line) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Demo, ProgramStuck,
+                         ::testing::Values(StuckCase{"AutoplayHasNoMove", "--autoplay",
+                                                     "autoplay: no move for scene 'demo'"},
+                                           StuckCase{"MonkeyCannotLeave", "--monkey 1000 --seed 3",
+                                                     "monkey: stall: could not leave 'demo' within 60 s"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Program, RobotOptionsAreCheckedLikeAnyOther) {
   for (const char* bad : {"--autoplay --monkey 5", "--sets 3", "--autoplay --autoplay-wrong 1.5",
                           "--monkey 0", "--census", "--screenshot-every 30"}) {

@@ -3,7 +3,9 @@
 // must report, and a monkey that never quits nor passes the grown-ups' gate.
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "app/Autoplay.h"
 #include "app/Monkey.h"
@@ -32,25 +34,24 @@ class Robots : public GameFixture {
   }
 };
 
+// What is expected comes from the game's table of scenes, not from the robot's
+// trips, so a card the robot leaves out shows.
 TEST_F(Robots, AutoplayPlaysEveryCardAtBothRangesAndPlaysAgainOnce) {
-  const auto trips = robot::Trips(true);
-  ASSERT_FALSE(trips.empty());
   std::map<std::string, int> want;
-  long sets = 0;
-  for (const auto& t : trips) {
-    // A scene without sets (learning the tables) is visited and left.
-    auto move = Autoplay::ActivityMoves().find(t.scene);
-    if (move != Autoplay::ActivityMoves().end() && move->second.setLength == 0) continue;
-    want[t.scene] += 2;  // the set, then play again
-    sets += 2;
-  }
-  Autoplay a({0.3, 7, false, sets, false}, Finger());
+  for (const std::string& scene : ActivityScenes()) want[scene] = 2;  // the set, then play again
+  ASSERT_FALSE(want.empty());
+  const std::vector<std::string> cards = MenuScenes();
+  std::set<std::string> visited;
+  Autoplay a({0.3, 7, false, 2 * static_cast<long>(want.size()), false}, Finger());
   Engine::Get().Boot(0);  // a first launch: the privacy notice shows by itself
-  Play(a, 120.0 * static_cast<double>(trips.size()));
+  Play(a, 120.0 * static_cast<double>(cards.size()),
+       [&] { visited.insert(SceneManager::activeSceneName()); });
 
   EXPECT_EQ(a.failure(), "");
   EXPECT_TRUE(a.finished());
   EXPECT_EQ(a.setsPerScene(), want);
+  // A scene without sets (learning the tables) is visited and left.
+  for (const std::string& scene : cards) EXPECT_TRUE(visited.count(scene)) << scene << " never visited";
   EXPECT_EQ(SceneManager::activeSceneName(), "menu") << "home after play again";
   EXPECT_EQ(a.questionsAnswered(), 5 * a.setsFinished());
   EXPECT_GT(a.wrongAnswers(), 0);
@@ -94,20 +95,29 @@ struct StallCase {
   std::function<void()> setUp;
   std::function<void()> everyFrame;
   const char* says;
-  double notBefore;  // game seconds
+  double after;  // game seconds from when the wait began (0: no time limit)
 };
+void PrintTo(const StallCase& c, std::ostream* os) { *os << c.name; }
 class AutoplayStall : public Robots, public ::testing::WithParamInterface<StallCase> {};
+
+// When the wait a stall is timed on began: at the start (the question is on the board
+// from the first frame) unless a hook notes a later moment.
+double waitBegan = 0;
 
 TEST_P(AutoplayStall, EndsWithOneLineNamingTheScene) {
   const StallCase c = GetParam();
   Preferences::SetInt("privacy", 1);
   if (c.setUp) c.setUp();
+  waitBegan = 0;
   Autoplay a({0, 5, false, 0, false}, Finger());
   ASSERT_TRUE(BootInto(c.scene));
   Play(a, 400, c.everyFrame);
   EXPECT_NE(a.failure().find(c.says), std::string::npos) << a.failure();
   EXPECT_NE(a.failure().find("'" + std::string(c.scene) + "'"), std::string::npos) << a.failure();
-  EXPECT_GE(Engine::Get().unscaledNow, c.notBefore);
+  // At the time the line names, not later.
+  if (c.after > 0) {
+    EXPECT_NEAR(Engine::Get().unscaledNow - waitBegan, c.after, 0.2);
+  }
 }
 
 void HideNumbers() {
@@ -119,7 +129,11 @@ void HideNumbers() {
 }
 
 void PlayAgainDoesNothing() {
-  if (SceneObject* b = FindObject("Canvas/PlayAgainButton")) b->GetComponent<Button>()->onClick = [] {};
+  if (SceneObject* b = FindObject("Canvas/PlayAgainButton")) {
+    b->GetComponent<Button>()->onClick = [] {
+      if (waitBegan == 0) waitBegan = Engine::Get().unscaledNow;
+    };
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

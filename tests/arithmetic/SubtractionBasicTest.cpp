@@ -46,9 +46,25 @@ TEST_F(SubtractionBasic, RowShowsTheFirstNumberAndItsLastObjectsGetBitten) {
     ASSERT_EQ(Board(), std::to_string(q.first) + " - " + std::to_string(q.second) + " =  ?");
     ASSERT_TRUE(q.first >= 2 && q.first <= 10 && q.second >= 1 && q.second < q.first) << Board();
     firsts.insert(q.first);
-    ASSERT_TRUE(RunUntil([&] { return BittenCount() == q.second; }, 10)) << Board();
-    RunFor(0.5);
+    // The bites go back from the end of the row, one slot at a time.
     std::vector<SceneObject*> row = Row();
+    std::vector<int> biteOrder;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+          for (int i = 0; i < 10; ++i) {
+            if (row[i]->activeSelf() && Bitten(row[i]) &&
+                std::find(biteOrder.begin(), biteOrder.end(), i) == biteOrder.end()) {
+              biteOrder.push_back(i);
+            }
+          }
+          return BittenCount() == q.second;
+        },
+        10))
+        << Board();
+    std::vector<int> backwards;
+    for (int i = q.first - 1; i >= q.first - q.second; --i) backwards.push_back(i);
+    EXPECT_EQ(biteOrder, backwards) << Board();
+    RunFor(0.5);
     std::string kind;
     for (int i = 0; i < 10; ++i) {
       SceneObject* o = row[i];

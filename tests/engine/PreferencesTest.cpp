@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -213,6 +217,43 @@ TEST_F(PreferencesTest, InterruptedSaveKeepsOldValueAndNextSaveWorks) {
   tt::Preferences::Close();
   tt::Preferences::Open(dir_.string());
   EXPECT_EQ(tt::Preferences::GetInt("RANGE", 0), 30);
+}
+
+// A save cut short (a full disk; here a file-size limit) leaves the last
+// file whole and no temporary behind. In a child, so the limit goes with it.
+TEST_F(PreferencesTest, ASaveCutShortLeavesTheLastFileWhole) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "no fork nor file-size limit under node";
+#else
+  const std::string last = "{\"RANGE\": 20, \"privacy\": 1}\n";
+  WriteFile(dir_ / "prefs.json", last);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 16;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    tt::Preferences::Open(dir_.string());
+    tt::Preferences::SetInt("RANGE", 100);
+    for (int i = 0; i < 8; ++i) tt::Preferences::SetInt("key" + std::to_string(i), i);
+    tt::Preferences::Save();
+    const bool told = logs_.size() == 1 && logs_[0].find("cannot save") != std::string::npos;
+    _exit(told ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed save logged no line of its own";
+  EXPECT_EQ(ReadFile(dir_ / "prefs.json"), last);
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"prefs.json"});
+  tt::Preferences::Open(dir_.string());
+  EXPECT_EQ(tt::Preferences::GetInt("RANGE", 0), 20);
+  EXPECT_TRUE(logs_.empty());
+#endif
 }
 
 TEST_F(PreferencesTest, StaleTmpOfAnyKindDoesNotBlockSave) {

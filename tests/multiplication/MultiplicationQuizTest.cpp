@@ -216,13 +216,25 @@ TEST_F(MultiplicationQuiz, ARightDropFillsTheSentenceAndReadsItElementByElement)
                                       "number_" + std::to_string(n * m)}));
 }
 
+// Next halfway through a clip of the sentence, less of it left than the half second
+// before the next question: the clip is cut there and then, nothing more is said.
 TEST_F(MultiplicationQuiz, TheNextButtonStopsTheSentenceAndLoadsOnce) {
   OpenQuiz(9);
   ASSERT_TRUE(AnswerRight());
   ASSERT_TRUE(RunUntil([&] { return FindObject("Canvas/NextButton") && ClipsOn(kSource).size() >= 1; }, 3));
   ClearAudio();
-  ASSERT_TRUE(RunUntil([&] { return !ClipsOn(kSource).empty(); }, 2));  // "times" has begun
+  ASSERT_TRUE(RunUntil([&] { return !ClipsOn(kSource).empty(); }, 2));
+  ASSERT_EQ(ClipsOn(kSource)[0], "times");
+  RunFor(Assets::GetClip("times")->length / 2);
+  AudioSource* sentence = Quiz()->GetComponent<AudioSource>();
+  ASSERT_TRUE(sentence->isPlaying());
+  const size_t pressed = AudioLog::entries().size();
   ASSERT_TRUE(TapObject("Canvas/NextButton"));
+  EXPECT_FALSE(sentence->isPlaying()) << "the clip goes on under the next question's coming";
+  const auto& log = AudioLog::entries();
+  EXPECT_TRUE(std::any_of(log.begin() + static_cast<long>(pressed), log.end(), [](const AudioLogEntry& e) {
+    return e.kind == AudioLogEntry::Kind::Stop && e.source == kSource;
+  })) << "no stop on the sentence's source";
   const size_t after = AudioLog::entries().size();
   ASSERT_TRUE(RunUntil([] { return StaticArrays::gameNo == 2; }, 1)) << "the next question comes at once";
   RunFor(4);

@@ -170,10 +170,13 @@ TEST_F(Comparing, TheSlotJudgesWhatIsLetGoNearIt) {
 
 // A right drop: the left number, the symbol and the right number, each said in
 // full before the next while it is emphasised, praise over the end, then the next
-// question. Touching a number says it, until the reading begins.
+// question. Touching a number says it, until the reading begins. Two different
+// numbers, so a statement read the wrong way round shows.
 TEST_F(Comparing, TheStatementIsReadPartByPart) {
   Open("compare_basic", 20);
-  ASSERT_TRUE(LoadUntil("compare_basic", [&] { return Basic()->leftNo <= 9 && Basic()->rightNo <= 9; }));
+  ASSERT_TRUE(LoadUntil("compare_basic", [&] {
+    return Basic()->leftNo <= 9 && Basic()->rightNo <= 9 && Basic()->leftNo != Basic()->rightNo;
+  }));
   const int l = Basic()->leftNo, r = Basic()->rightNo;
   const std::string symbolClip = Answer() == "<"   ? "less_than"
                                  : Answer() == ">" ? "greater_than"
@@ -229,6 +232,8 @@ TEST_F(Comparing, TheStatementIsReadPartByPart) {
 // next question 1.5 s after the praise began.
 TEST_F(Comparing, NumbersAloneAreReadWithPulses) {
   Open("compare_scene", 100);
+  ASSERT_TRUE(LoadUntil("compare_scene", [&] { return Plain()->leftNo != Plain()->rightNo; }));
+  const std::string symbolClip = Plain()->leftNo < Plain()->rightNo ? "less_than" : "greater_than";
   SceneObject* ln = Find("leftNumber");
   const float rest = ln->localScale.x;
   RunFor(0.6);
@@ -243,6 +248,7 @@ TEST_F(Comparing, NumbersAloneAreReadWithPulses) {
       10));
   std::vector<AudioLogEntry> heard = StartedSince(0);
   EXPECT_EQ(heard[0].clip, "number_" + std::to_string(Plain()->leftNo));
+  EXPECT_EQ(heard[1].clip, symbolClip);
   EXPECT_EQ(heard[2].clip, "number_" + std::to_string(Plain()->rightNo));
   EXPECT_EQ(heard[3].clip.rfind("appreciate_", 0), 0u);
   EXPECT_NEAR(heard[3].time - heard[2].time, Length(heard[2].clip) + 0.5, 0.05);

@@ -197,6 +197,31 @@ TEST_F(Counting, AWrongOptionShakesAndStays) {
   EXPECT_EQ(ClipsPlayed().back(), "number_" + std::to_string(CountController::objectCount));
 }
 
+// A finger, or the mouse button, held down on a wrong option is one press: one
+// encouragement and one shake, however long it stays there.
+class CountingHeld : public Counting, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CountingHeld, AWrongOptionHeldDownIsJudgedOnce) {
+  const bool touch = GetParam();
+  if (touch) Application::DeclareTouchDevice();
+  UseTouch(touch);
+  Open("counting_scene", 20);
+  SceneObject* wrong = WrongOption();
+  ASSERT_TRUE(RunUntil([&] { return !narrator()->speaking() && Tween::Count(wrong) == 0; }, 10));
+  ClearAudio();
+  const Vec2 at = ToScreen(wrong->position());
+  PressScreen(at);
+  RunFor(3);
+  EXPECT_EQ(Tween::Count(wrong), 0) << "shaken again while held";
+  ReleaseScreen(at);
+  ASSERT_EQ(ClipsPlayed().size(), 1u) << ::testing::PrintToString(ClipsPlayed());
+  EXPECT_EQ(ClipsPlayed()[0].rfind("encourage_", 0), 0u) << ClipsPlayed()[0];
+  EXPECT_EQ(StaticArrays::gameNo, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pointers, CountingHeld, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Finger" : "Mouse"; });
+
 // The right option: it goes to the middle, the others shrink away; its number is
 // said at once, then praise; the objects go and the next question comes. A second
 // press on it while it moves changes nothing.

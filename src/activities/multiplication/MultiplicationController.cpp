@@ -219,8 +219,10 @@ Routine MultiplicationController::PlayFullSentence() {
 
 void MultiplicationController::LoadNext() {
   audioPlaying = false;
-  // The sentence stops where it is: no further clip and no further swell.
+  // The sentence stops where it is: the clip sounding is cut, no further clip and
+  // no further swell.
   sentence_.Stop();
+  if (AudioSource* src = audioSource.get()) src->Stop();
   StartLoadNext();
 }
 
