@@ -17,10 +17,9 @@
 
 #include "app/Autoplay.h"
 #include "app/Game.h"
+#include "app/Launcher.h"
 #include "app/Monkey.h"
-#include "narration/Data.h"
 #include "platform/Application.h"
-#include "platform/Assets.h"
 #include "platform/Audio.h"
 #include "platform/Backend.h"
 #include "platform/Engine.h"
@@ -30,7 +29,6 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/sdl/SdlAudio.h"
 #include "platform/backend/sdl/SdlBackend.h"
-#include "scenes/DemoScene.h"
 #include "tt_version.h"
 
 namespace {
@@ -285,7 +283,6 @@ int RunHeadless(const Options& o, int start) {
   std::unique_ptr<tt::Robot> robot =
       MakeRobot(o, [&backend](const tt::PointerEvent& ev) { backend.Inject(ev); });
   BootFirst(o, start);
-  const double step = 1.0 / 60;
   double seconds = o.seconds > 0 ? o.seconds : 10;
   const bool timed = Timed(o);
   Bench bench;
@@ -298,7 +295,7 @@ int RunHeadless(const Options& o, int start) {
     auto t0 = Clock::now();
     double c0 = o.benchFrames > 0 ? ProcessCpuMs() : 0;
     if (robot) robot->Tick();
-    e.Frame(step);
+    e.Frame(tt::FramePolicy::kStep);
     if (robot && (!robot->failure().empty() || robot->finished())) break;
     // Kept only for a bench: a normal run must not grow with time.
     if (o.benchFrames > 0) bench.Add(Clock::now() - t0, ProcessCpuMs() - c0);
@@ -312,6 +309,7 @@ int RunHeadless(const Options& o, int start) {
 
 int RunWindow(const Options& o, int start, Clock::time_point launched) {
   tt::SdlOptions so;
+  so.title = tt::GameIdentity().name;
   so.width = o.width;
   so.height = o.height;
   so.fullscreen = o.fullscreen;
@@ -335,26 +333,18 @@ int RunWindow(const Options& o, int start, Clock::time_point launched) {
     return 1;
   }
   tt::SdlAudio audio;
-  // The sound device opens after the first frame is on screen (probing one can take
-  // a tenth of a second); until then the engine's clocks run the clips silently.
-  bool audioTried = false;
-  auto openAudio = [&audio, &audioTried] {
-    audioTried = true;
-    if (audio.Open()) tt::SetAudioOut(&audio);
-  };
-  // Sounds decode a slice at a time: the loading scene's frames first, then every frame.
-  // The splash waits 2.4 s before it loads, so decoding waits for the load too: done
-  // in that wait, it left the loading bar nothing to show, and it jumped from 0 to gone.
   // Started in another scene (--scene), there is no load to wait for.
-  bool loadAsked = start != 0 || !o.scene.empty();
-  tt::SetLoadingWork([&] {
-    loadAsked = true;
-    if (!audio.isOpen()) return audioTried ? 1.f : 0.f;
-    return audio.DecodeSome(std::chrono::milliseconds(8));
-  });
+  tt::FramePolicy policy({[&audio] {
+                            if (!audio.Open()) return false;
+                            tt::SetAudioOut(&audio);
+                            return true;
+                          },
+                          [&audio](std::chrono::microseconds budget) { return audio.DecodeSome(budget); },
+                          [&audio] { return audio.decodedClips(); }},
+                         start != 0 || !o.scene.empty(), launched);
   if (o.benchFrames > 0) {
-    openAudio();
-    audio.DecodeAll();
+    policy.OpenSound();
+    if (policy.soundOpen()) audio.DecodeAll();
   }
   tt::InstallBackend(&window);
 
@@ -363,8 +353,6 @@ int RunWindow(const Options& o, int start, Clock::time_point launched) {
       MakeRobot(o, [&window](const tt::PointerEvent& ev) { window.Inject(ev); });
   BootFirst(o, start);
   Bench bench;
-  Clock::time_point prev = Clock::now();
-  bool first = true, decoded = false;
   double nextShot = o.screenshotEvery;
   int rc = 0;
   for (long n = 0;; ++n) {
@@ -375,11 +363,10 @@ int RunWindow(const Options& o, int start, Clock::time_point launched) {
       break;
     }
     Clock::time_point t0 = Clock::now();
-    double dt = first || o.benchFrames > 0 ? 1.0 / 60 : std::chrono::duration<double>(t0 - prev).count();
-    prev = t0;
+    double dt = policy.Step(std::chrono::duration<double>(t0.time_since_epoch()).count());
     double c0 = o.benchFrames > 0 ? ProcessCpuMs() : 0;
     if (robot) robot->Tick();
-    e.Frame(std::clamp(dt, 0.0, 0.1));  // a stall (a dragged window) is not a leap in the game
+    e.Frame(o.benchFrames > 0 ? tt::FramePolicy::kStep : dt);
     if (o.benchFrames > 0) bench.Add(Clock::now() - t0, ProcessCpuMs() - c0);
     if (nextShot > 0 && e.unscaledNow >= nextShot - 1e-9) {
       if (!window.SaveScreenshot(ShotPath(o.screenshot, nextShot), &err)) {
@@ -389,19 +376,12 @@ int RunWindow(const Options& o, int start, Clock::time_point launched) {
       nextShot += o.screenshotEvery;
     }
     if (robot && (!robot->failure().empty() || robot->finished())) break;
-    if (first && window.framesDrawn() > 0) {
-      first = false;
-      tt::Trace("first frame drawn " + std::to_string(static_cast<int>(Ms(Clock::now() - launched))) +
-                " ms after start (" + window.rendererName() + ", " + std::to_string(window.drawableWidth()) +
-                "x" + std::to_string(window.drawableHeight()) + ")");
-      if (!audioTried) openAudio();
+    if (policy.AfterFrame(window.framesDrawn())) {
+      tt::Trace("first frame drawn " + std::to_string(policy.MsSinceLaunch()) + " ms after start (" +
+                window.rendererName() + ", " + std::to_string(window.drawableWidth()) + "x" +
+                std::to_string(window.drawableHeight()) + ")");
     }
     if (o.seconds > 0 && e.unscaledNow >= o.seconds - 1e-9) break;
-    if (audio.isOpen() && !decoded && loadAsked && audio.DecodeSome(std::chrono::milliseconds(2)) >= 1) {
-      decoded = true;
-      tt::Trace("sounds decoded: " + std::to_string(audio.decodedClips()) + " clips, " +
-                std::to_string(static_cast<int>(Ms(Clock::now() - launched))) + " ms after start");
-    }
     if (o.benchFrames == 0) window.Pace();
   }
   if (o.benchFrames > 0) {
@@ -419,7 +399,6 @@ int RunWindow(const Options& o, int start, Clock::time_point launched) {
   e.Reset();
   tt::InstallBackend(nullptr);
   tt::SetAudioOut(nullptr);
-  tt::SetLoadingWork({});
   audio.Close();
   window.Close();
   SDL_Quit();
@@ -445,22 +424,20 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  std::string manifest = ManifestPath(), err;
+  std::string err;
   // A missing or broken asset stops here with one line; never a half-loaded game.
-  if (!tt::Assets::Load(manifest, &err) || !tt::Data::Main().LoadFromAssets(&err)) {
+  if (!tt::StartGame(ManifestPath(), tt::Preferences::DefaultFolder(tt::GameIdentity().folder), &err)) {
     std::fprintf(stderr, "%s\n", err.c_str());
     return 1;
   }
-  tt::RegisterGameScenes();
-  bool gameHasScenes = tt::SceneManager::sceneCount() > 0;
-  tt::RegisterDemoScene();
-  int start = o.scene.empty() ? (gameHasScenes ? 0 : tt::SceneManager::BuildIndexOf("demo"))
-                              : tt::SceneManager::BuildIndexOf(o.scene);
+  // The first scene: the game's splash, or the demo in a build without the game's scenes.
+  int start = o.scene.empty() ? 0 : tt::SceneManager::BuildIndexOf(o.scene);
   if (start < 0) {
     std::string names;
-    for (const auto& d : tt::Engine::Get().registry) names += (names.empty() ? "" : ", ") + d.name;
+    for (const std::string& n : tt::SceneManager::sceneNames()) names += (names.empty() ? "" : ", ") + n;
     std::fprintf(stderr, "tallytots: no scene '%s' (there are: %s)\n%s", o.scene.c_str(), names.c_str(),
                  kUsage);
+    tt::StopGame();
     return 2;
   }
   if (o.seeded) {
@@ -469,10 +446,8 @@ int main(int argc, char** argv) {
   }
   if (o.touch) tt::Application::DeclareTouchDevice();
   if (o.trace) tt::SetTrace(true);
-  tt::Preferences::Open(tt::Preferences::DefaultFolder());
 
   int rc = o.headless ? RunHeadless(o, start) : RunWindow(o, start, launched);
-  tt::Preferences::SaveIfDirty();
-  tt::Preferences::Close();
+  tt::StopGame();
   return rc;
 }

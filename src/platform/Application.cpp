@@ -5,18 +5,13 @@
 #include "platform/Log.h"
 #include "platform/Url.h"
 
-#ifndef TT_PACKAGE_ID
-#define TT_PACKAGE_ID "org.tallytots.game"
-#endif
-#ifndef TT_STORE_URL
-#define TT_STORE_URL "https://play.google.com"
-#endif
-
 namespace tt {
 
 namespace {
 struct State {
+  AppIdentity identity;
   bool touch = false;
+  bool cannotQuit = false;
   bool quit = false;
   bool back = false;
   std::string opener = "xdg-open";
@@ -36,8 +31,12 @@ bool Application::isMobilePlatform() {
   RuntimePlatform p = platform();
   return p == RuntimePlatform::IPhonePlayer || p == RuntimePlatform::Android;
 }
-std::string Application::identifier() { return TT_PACKAGE_ID; }
-std::string Application::storeAddress() { return TT_STORE_URL; }
+void Application::SetIdentity(AppIdentity identity) { S().identity = std::move(identity); }
+const AppIdentity& Application::identity() { return S().identity; }
+std::string Application::identifier() { return S().identity.packageId; }
+std::string Application::storeAddress() { return S().identity.storeAddress; }
+void Application::DeclareCannotQuit(bool cannot) { S().cannotQuit = cannot; }
+bool Application::canQuit() { return !S().cannotQuit; }
 
 bool Application::OpenURL(const std::string& url) {
   S().opened.push_back(url);

@@ -7,6 +7,14 @@ namespace tt {
 
 enum class RuntimePlatform { Other, IPhonePlayer, Android };
 
+// Who the program is: given by the program at start, never known to the engine.
+struct AppIdentity {
+  std::string name;          // shown to people: the window's title
+  std::string folder;        // the preferences' folder under the user's config home
+  std::string packageId;     // the package identifier of the build
+  std::string storeAddress;  // web address of the app store (a build setting)
+};
+
 struct Application {
   // A Linux desktop is Other; a declared touch device reads as Android, so the
   // activities read touches instead of the mouse.
@@ -14,8 +22,14 @@ struct Application {
   static void DeclareTouchDevice(bool on = true);
   static bool isMobilePlatform();  // iOS or Android
 
-  static std::string identifier();    // the package identifier of the build
-  static std::string storeAddress();  // web address of the app store (a build setting)
+  static void SetIdentity(AppIdentity identity);
+  static const AppIdentity& identity();
+  static std::string identifier();  // identity().packageId
+  static std::string storeAddress();
+
+  // A page cannot quit itself: there the menu offers no way out.
+  static void DeclareCannotQuit(bool cannot = true);
+  static bool canQuit();
 
   // Opens an http(s) URL with the system opener, never through a shell.
   static bool OpenURL(const std::string& url);

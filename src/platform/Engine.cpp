@@ -36,6 +36,12 @@ void SceneManager::Register(std::string name, std::function<void()> build, std::
 void SceneManager::ClearRegistry() { Engine::Get().registry.clear(); }
 int SceneManager::sceneCount() { return static_cast<int>(Engine::Get().registry.size()); }
 
+std::vector<std::string> SceneManager::sceneNames() {
+  std::vector<std::string> names;
+  for (const auto& d : Engine::Get().registry) names.push_back(d.name);
+  return names;
+}
+
 int SceneManager::BuildIndexOf(std::string_view name) {
   const auto& r = Engine::Get().registry;
   for (size_t i = 0; i < r.size(); ++i) {

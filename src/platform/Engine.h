@@ -65,6 +65,7 @@ class SceneManager {
   static void Register(std::string name, std::function<void()> build, std::function<float()> prepare = {});
   static void ClearRegistry();
   static int sceneCount();
+  static std::vector<std::string> sceneNames();    // in build order
   static int BuildIndexOf(std::string_view name);  // -1 when unknown
   // Switch at the end of this frame; false (and one log line) for an unknown scene.
   // One load is pending at a time and the last request stands: a request for
@@ -85,11 +86,13 @@ class SceneManager {
 void SetLoadingWork(std::function<float()> step);
 float StepLoadingWork();
 
+// The game sees the engine through this class's public part: booting a scene,
+// stepping frames, the time, the active scene and the objects kept alive. The
+// bookkeeping below it belongs to the engine's own objects, scenes and backends.
 class Engine {
  public:
   static Engine& Get();
 
-  void SetBackend(Backend* b) { backend_ = b; }
   Backend* backend() const { return backend_; }
 
   // Starts the scene with this build index (or name) at once, outside any frame.
@@ -99,6 +102,19 @@ class Engine {
   // Destroys every object, routine, tween and schedule; time back to zero.
   void Reset();
 
+  Scene* activeScene() const { return active_.get(); }
+  std::vector<std::unique_ptr<SceneObject>>& persistentRoots() { return persistent_; }
+
+  // Calls a hook, turning any error into one log line.
+  static void Call(Component* c, void (Component::*hook)());
+
+  // Time, read through Time.
+  float dt = 0, unscaledDt = 0;
+  double now = 0, unscaledNow = 0;
+  float timeScale = 1;
+  uint64_t frames = 0;
+
+ private:
   // Hooks for the systems of other modules, run at their place in the frame.
   struct Systems {
     std::function<void()> sampleInput;
@@ -109,28 +125,6 @@ class Engine {
     std::function<void()> afterFrame;
     std::function<void()> reset;
   };
-  Systems& systems() { return systems_; }
-
-  Scene* activeScene() const { return active_.get(); }
-  std::vector<std::unique_ptr<SceneObject>>& persistentRoots() { return persistent_; }
-  bool constructing() const { return constructing_ > 0; }
-
-  // Calls a hook, turning any error into one log line.
-  static void Call(Component* c, void (Component::*hook)());
-
-  // Used by objects and components.
-  void QueueStart(Component* c);
-  void RegisterFrames(Component* c);
-  void UnregisterFrames(Component* c);
-  void Graveyard(std::unique_ptr<SceneObject> o) { graveyard_.push_back(std::move(o)); }
-  void MarkForDestroy(SceneObject* o) { pendingDestroy_.push_back(Ref<SceneObject>(o)); }
-  std::vector<std::unique_ptr<SceneObject>>& rootsForNewObjects();
-
-  // Time, read through Time.
-  float dt = 0, unscaledDt = 0;
-  double now = 0, unscaledNow = 0;
-  float timeScale = 1;
-  uint64_t frames = 0;
 
   // Scene loading, driven through SceneManager.
   struct SceneDef {
@@ -138,7 +132,6 @@ class Engine {
     std::function<void()> build;
     std::function<float()> prepare;
   };
-  std::vector<SceneDef> registry;
   // The one pending load; op is set for an asynchronous request (or when one
   // joined a synchronous request for the same scene).
   struct PendingLoad {
@@ -146,34 +139,47 @@ class Engine {
     bool async = false;
     std::shared_ptr<AsyncOperation::State> op;
   };
-  PendingLoad pending;
+
+  bool constructing() const { return constructing_ > 0; }
+  void QueueStart(Component* c);
+  void RegisterFrames(Component* c);
+  void UnregisterFrames(Component* c);
+  void Graveyard(std::unique_ptr<SceneObject> o) { graveyard_.push_back(std::move(o)); }
+  void MarkForDestroy(SceneObject* o) { pendingDestroy_.push_back(Ref<SceneObject>(o)); }
+  std::vector<std::unique_ptr<SceneObject>>& rootsForNewObjects();
   // Returns the pending operation (empty for a synchronous load nobody waits on).
   std::shared_ptr<AsyncOperation::State> RequestLoad(int index, bool async);
   void CancelPendingLoad();
   void SwitchTo(int index);
 
-  // For the frame's draw and pointer systems: every live behaviour in creation order.
-  const std::vector<Component*>& behaviours() const { return behaviours_; }
-
- private:
   void RunStarts();
   void DestroyPending();
   void LoadStep();
   void CompactBehaviours();
 
+  std::vector<SceneDef> registry;
+  PendingLoad pending;
   Backend* backend_ = nullptr;
   Systems systems_;
   std::unique_ptr<Scene> active_;
   std::vector<std::unique_ptr<SceneObject>> persistent_;
   std::vector<std::unique_ptr<SceneObject>> graveyard_;
   std::vector<Ref<SceneObject>> pendingDestroy_;
+  // Every live behaviour in creation order, for the frame's draw and pointer systems.
   std::vector<Component*> behaviours_;
   bool behavioursDirty_ = false;
   std::vector<Ref<Component>> startQueue_;
   int constructing_ = 0;
   friend class SceneObject;
+  friend class Component;
+  friend class SceneManager;
   friend struct ConstructionScope;
   friend SceneObject* Instantiate(const SceneObject*, Vec3, SceneObject*);
+  friend SceneObject* NewObject(std::string, SceneObject*);
+  friend SceneObject* NewTemplate(std::string);
+  friend void Destroy(SceneObject*);
+  friend void DestroyNow(SceneObject*);
+  friend void InstallBackend(Backend*);
 };
 
 // While alive, new objects and components get no hooks (a scene being built).

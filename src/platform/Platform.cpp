@@ -127,10 +127,8 @@ void PointerStep() {
   if (hit) CallOn(hit, &Component::OnMouseDown);
 }
 
-void DrawStep(Backend* b) {
+void DrawStep(Backend* b, const std::vector<Component*>& list) {
   detail::ClearOverlay();
-  Engine& e = Engine::Get();
-  const auto& list = e.behaviours();
   for (size_t i = 0, n = list.size(); i < n; ++i) {
     Component* c = list[i];
     if (!c || !c->started() || !c->isActiveAndEnabled()) continue;
@@ -149,8 +147,8 @@ void DrawStep(Backend* b) {
 
 void InstallBackend(Backend* b) {
   Engine& e = Engine::Get();
-  e.SetBackend(b);
-  auto& s = e.systems();
+  e.backend_ = b;
+  auto& s = e.systems_;
   pointer = {};
   if (!b) {
     s = {};
@@ -164,7 +162,7 @@ void InstallBackend(Backend* b) {
   s.physics = [](float dt) { Physics2D::Step(dt); };
   s.pointer = PointerStep;
   s.particles = SimulateParticles;
-  s.draw = [b] { DrawStep(b); };
+  s.draw = [b, list = &e.behaviours_] { DrawStep(b, *list); };
   s.afterFrame = [] { ReapOpeners(); };
   s.reset = [] {
     pointer = {};

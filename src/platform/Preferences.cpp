@@ -33,7 +33,7 @@ State& S() {
   return state;
 }
 
-std::string Join(const std::string& folder, const char* name) {
+std::string Join(const std::string& folder, const std::string& name) {
   if (folder.empty()) return {};
   if (folder.back() == '/') return folder + name;
   return folder + "/" + name;
@@ -196,13 +196,13 @@ std::string WriteAtomically(const std::string& folder, const std::string& path, 
 
 }  // namespace
 
-std::string Preferences::DefaultFolder() {
+std::string Preferences::DefaultFolder(const std::string& app) {
   // The XDG base directory rules say relative values must be ignored.
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   if (xdg != nullptr && xdg[0] == '/') {
     std::string base = xdg;
     while (base.size() > 1 && base.back() == '/') base.pop_back();
-    return Join(base, "tallytots");
+    return Join(base, app);
   }
   std::string home;
   if (const char* h = std::getenv("HOME"); h != nullptr && h[0] == '/') {
@@ -212,7 +212,7 @@ std::string Preferences::DefaultFolder() {
   }
   if (home.empty()) return {};
   while (home.size() > 1 && home.back() == '/') home.pop_back();
-  return Join(home, ".config/tallytots");
+  return Join(Join(home, ".config"), app);
 }
 
 void Preferences::Open(std::string folder) {

@@ -7,9 +7,9 @@ namespace tt {
 
 class Preferences {
  public:
-  // $XDG_CONFIG_HOME/tallytots when XDG_CONFIG_HOME is set and absolute, else
-  // $HOME/.config/tallytots (no trailing slash). Empty when no home is known.
-  static std::string DefaultFolder();
+  // $XDG_CONFIG_HOME/<app> when XDG_CONFIG_HOME is set and absolute, else
+  // $HOME/.config/<app> (no trailing slash). Empty when no home is known.
+  static std::string DefaultFolder(const std::string& app);
   // Loads <folder>/prefs.json. A bad file logs one line and gives defaults;
   // it is left untouched until the next Save. An already open store is closed first.
   static void Open(std::string folder);

@@ -11,6 +11,7 @@
 #include "effects/FadeinText.h"
 #include "effects/Fading.h"
 #include "effects/ObjectEffects.h"
+#include "platform/Application.h"
 #include "platform/Engine.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
@@ -130,8 +131,9 @@ void BuildMenuScene() {
                    call(&MenuController::ShowPrivacypolicyDialogue));
   kit::ImageButton(canvas, "RateButton", Pic("btn_rate"), {1.1f, low, 0}, small,
                    call(&MenuController::RateTheAppForGrownUps));
-  kit::ImageButton(canvas, "QuitButton", Pic("btn_quit"), {3.3f, low, 0}, small,
-                   call(&MenuController::ShowQuitDialogue));
+  Button* quitButton = kit::ImageButton(canvas, "QuitButton", Pic("btn_quit"), {3.3f, low, 0}, small,
+                                        call(&MenuController::ShowQuitDialogue));
+  quitButton->gameObject()->SetActive(Application::canQuit());  // a page cannot quit itself
   kit::Label(canvas, "Credits", "Pictures: Twemoji by Twitter and contributors, CC-BY 4.0", {0, -4.68f, 0},
              0.27f, kit::kInk, false);
 

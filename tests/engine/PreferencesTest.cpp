@@ -325,7 +325,7 @@ TEST(PreferencesFolder, FollowsXdgConfigHome) {
     } else {
       unsetenv("XDG_CONFIG_HOME");
     }
-    EXPECT_EQ(tt::Preferences::DefaultFolder(), c.want) << (c.xdg ? c.xdg : "(unset)");
+    EXPECT_EQ(tt::Preferences::DefaultFolder("tallytots"), c.want) << (c.xdg ? c.xdg : "(unset)");
   }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/Game.h"
+#include "app/Launcher.h"
 #include "core/MenuController.h"
 #include "core/ProgressbarScript.h"
 #include "core/StaticArrays.h"
@@ -21,6 +22,7 @@ class GameFixture : public GameHarness {
  protected:
   void SetUp() override {
     GameHarness::SetUp();
+    Application::SetIdentity(GameIdentity());
     LoadGameAssets();
     StaticArrays::Reset();
     RegisterGameScenes();

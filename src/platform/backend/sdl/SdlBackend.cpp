@@ -175,7 +175,7 @@ bool SdlBackend::Open(const SdlOptions& o, std::string* error) {
 
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow("Tally Tots", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              std::max(1, options_.width), std::max(1, options_.height), flags);
   if (!window_) {
     *error = std::string("cannot open a window: ") + SDL_GetError();

@@ -18,6 +18,7 @@ namespace tt {
 class SdlPainter;
 
 struct SdlOptions {
+  std::string title;               // the program's name
   int width = 1280, height = 720;  // window size in screen points
   bool fullscreen = false;
   bool vsync = true;

@@ -4,17 +4,14 @@
 #include <emscripten/html5.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "app/Game.h"
-#include "narration/Data.h"
+#include "app/Launcher.h"
 #include "platform/Application.h"
-#include "platform/Assets.h"
 #include "platform/Audio.h"
 #include "platform/Backend.h"
 #include "platform/Camera.h"
@@ -38,10 +35,17 @@ namespace {
 constexpr const char* kPrefsFolder = "/prefs";
 
 struct WebGame {
+  explicit WebGame(tt::FramePolicy::Clock::time_point launched)
+      : policy({[this] {
+                  tt::SetAudioOut(&audio);
+                  return true;
+                },
+                [this](std::chrono::microseconds budget) { return audio.DecodeSome(budget); },
+                [this] { return audio.decodedClips(); }},
+               false, launched) {}
   tt::WebBackend backend;
   tt::WebAudio audio;
-  double last = 0;
-  bool first = true, loadAsked = false, decoded = false;
+  tt::FramePolicy policy;
   size_t urlsOpened = 0;
   struct stat prefs {};
 #ifdef TT_WEB_TEST_HOOKS
@@ -69,17 +73,6 @@ void SyncPrefsIfSaved() {
   tt_sync_prefs();
 }
 
-// A page cannot quit itself: the menu's quit button goes.
-void HideQuit() {
-  if (tt::SceneManager::activeSceneName() != "menu") return;
-  tt::Scene* s = tt::Engine::Get().activeScene();
-  if (!s) return;
-  for (auto& r : s->roots) {
-    if (r->isDestroyed() || r->name != "Canvas") continue;
-    if (tt::SceneObject* q = r->Find("QuitButton"); q && q->activeSelf()) q->SetActive(false);
-  }
-}
-
 // Links the game asked to open (store page, privacy notice), in new tabs. The
 // press that asked ended a moment ago, so the page still counts as touched.
 void OpenAskedUrls() {
@@ -96,21 +89,11 @@ EM_BOOL Frame(double now, void*) {
   double t0 = emscripten_get_now();
   g.backend.UpdateSize();
   // A hidden tab stops the loop: its first frame back is a frame, not a leap.
-  double dt = g.first ? 1.0 / 60 : std::clamp((now - g.last) / 1000.0, 0.0, 0.1);
-  g.last = now;
-  e.Frame(dt);
-  HideQuit();
+  e.Frame(g.policy.Step(now / 1000.0));
   OpenAskedUrls();
   tt::Preferences::SaveIfDirty();  // a phone never quits: what was set is kept now
   SyncPrefsIfSaved();
-  if (!g.decoded && g.loadAsked && g.audio.DecodeSome(std::chrono::milliseconds(2)) >= 1) {
-    g.decoded = true;
-    tt::Trace("sounds decoded: " + std::to_string(g.audio.decodedClips()) + " clips");
-  }
-  if (g.first && g.backend.framesDrawn() > 0) {
-    g.first = false;
-    tt_first_frame();
-  }
+  if (g.policy.AfterFrame(g.backend.framesDrawn())) tt_first_frame();
 #ifdef TT_WEB_TEST_HOOKS
   if (g.frameWork.size() < 100000) g.frameWork.push_back(static_cast<float>(emscripten_get_now() - t0));
 #else
@@ -129,30 +112,25 @@ EMSCRIPTEN_KEEPALIVE void tt_web_start() {
     std::string one(line);
     EM_ASM({ console.error(UTF8ToString($0)); }, one.c_str());
   });
+  auto launched = tt::FramePolicy::Clock::now();
+  if (tt_has_touch()) tt::Application::DeclareTouchDevice();
+  tt::Application::DeclareCannotQuit();
+  // Links go to the page (OpenAskedUrls); nothing is spawned.
+  tt::Application::SetUrlOpener("");
   std::string err;
   // A missing or broken asset stops here with one line; never a half-loaded game.
-  if (!tt::Assets::Load(std::string(TT_ASSET_DIR) + "/manifest.json", &err) ||
-      !tt::Data::Main().LoadFromAssets(&err)) {
+  if (!tt::StartGame(std::string(TT_ASSET_DIR) + "/manifest.json", kPrefsFolder, &err)) {
     ShowError(err);
     return;
   }
-  tt::RegisterGameScenes();
-  if (tt_has_touch()) tt::Application::DeclareTouchDevice();
-  // Links go to the page (OpenAskedUrls); nothing is spawned.
-  tt::Application::SetUrlOpener("");
-  tt::Preferences::Open(kPrefsFolder);
-  game = new WebGame;
+  game = new WebGame(launched);
   stat((std::string(kPrefsFolder) + "/prefs.json").c_str(), &game->prefs);
   if (!game->backend.Open("#canvas", &err)) {
     ShowError(err);
     return;
   }
-  tt::SetAudioOut(&game->audio);
-  // Sounds decode a slice at a time while the loading bar shows it, then every frame.
-  tt::SetLoadingWork([] {
-    game->loadAsked = true;
-    return game->audio.DecodeSome(std::chrono::milliseconds(8));
-  });
+  // A page has its sound from the start: the loading bar shows the sounds decoding.
+  game->policy.OpenSound();
   tt::InstallBackend(&game->backend);
   tt::Engine::Get().Boot(0);
   emscripten_request_animation_frame_loop(Frame, nullptr);
