@@ -275,36 +275,52 @@ bool BootFirst(const Options& o, int start) {
   return o.scene.empty() ? tt::Engine::Get().Boot(start) : tt::BootInto(o.scene);
 }
 
+// A run's frames, the same in the window and headless: a quit and the robot come
+// first, then the engine's step, timed for a bench.
+struct Run {
+  const Options& o;
+  std::unique_ptr<tt::Robot> robot;
+  Bench bench;
+
+  bool QuitAsked() {
+    if (!tt::Application::quitRequested()) return false;
+    if (robot) robot->NoteQuit();
+    return true;
+  }
+  void Frame(double dt) {
+    auto t0 = Clock::now();
+    double c0 = o.benchFrames > 0 ? ProcessCpuMs() : 0;
+    if (robot) robot->Tick();
+    tt::Engine::Get().Frame(o.benchFrames > 0 ? tt::FramePolicy::kStep : dt);
+    // Kept only for a bench: a normal run must not grow with time.
+    if (o.benchFrames > 0) bench.Add(Clock::now() - t0, ProcessCpuMs() - c0);
+  }
+  bool RobotDone() const { return robot && (!robot->failure().empty() || robot->finished()); }
+  int End() {
+    int rc = RobotEnd(robot.get());
+    tt::Engine::Get().Reset();
+    tt::InstallBackend(nullptr);
+    return rc;
+  }
+};
+
 int RunHeadless(const Options& o, int start) {
   tt::HeadlessBackend backend;
   backend.keepDrawList = o.benchFrames > 0;  // a bench measures the draw list too
   tt::InstallBackend(&backend);
   tt::Engine& e = tt::Engine::Get();
-  std::unique_ptr<tt::Robot> robot =
-      MakeRobot(o, [&backend](const tt::PointerEvent& ev) { backend.Inject(ev); });
+  Run run{o, MakeRobot(o, [&backend](const tt::PointerEvent& ev) { backend.Inject(ev); }), {}};
   BootFirst(o, start);
   double seconds = o.seconds > 0 ? o.seconds : 10;
   const bool timed = Timed(o);
-  Bench bench;
   for (long n = 0;; ++n) {
     if (o.benchFrames > 0 ? n >= o.benchFrames : timed && e.unscaledNow >= seconds - 1e-9) break;
-    if (tt::Application::quitRequested()) {
-      if (robot) robot->NoteQuit();
-      break;
-    }
-    auto t0 = Clock::now();
-    double c0 = o.benchFrames > 0 ? ProcessCpuMs() : 0;
-    if (robot) robot->Tick();
-    e.Frame(tt::FramePolicy::kStep);
-    if (robot && (!robot->failure().empty() || robot->finished())) break;
-    // Kept only for a bench: a normal run must not grow with time.
-    if (o.benchFrames > 0) bench.Add(Clock::now() - t0, ProcessCpuMs() - c0);
+    if (run.QuitAsked()) break;
+    run.Frame(tt::FramePolicy::kStep);
+    if (run.RobotDone()) break;
   }
-  if (o.benchFrames > 0) bench.Print("headless");
-  int rc = RobotEnd(robot.get());
-  e.Reset();
-  tt::InstallBackend(nullptr);
-  return rc;
+  if (o.benchFrames > 0) run.bench.Print("headless");
+  return run.End();
 }
 
 int RunWindow(const Options& o, int start, Clock::time_point launched) {
@@ -349,25 +365,14 @@ int RunWindow(const Options& o, int start, Clock::time_point launched) {
   tt::InstallBackend(&window);
 
   tt::Engine& e = tt::Engine::Get();
-  std::unique_ptr<tt::Robot> robot =
-      MakeRobot(o, [&window](const tt::PointerEvent& ev) { window.Inject(ev); });
+  Run run{o, MakeRobot(o, [&window](const tt::PointerEvent& ev) { window.Inject(ev); }), {}};
   BootFirst(o, start);
-  Bench bench;
   double nextShot = o.screenshotEvery;
   int rc = 0;
   for (long n = 0;; ++n) {
     if (o.benchFrames > 0 && n >= o.benchFrames) break;
-    if (!window.Poll()) break;
-    if (tt::Application::quitRequested()) {
-      if (robot) robot->NoteQuit();
-      break;
-    }
-    Clock::time_point t0 = Clock::now();
-    double dt = policy.Step(std::chrono::duration<double>(t0.time_since_epoch()).count());
-    double c0 = o.benchFrames > 0 ? ProcessCpuMs() : 0;
-    if (robot) robot->Tick();
-    e.Frame(o.benchFrames > 0 ? tt::FramePolicy::kStep : dt);
-    if (o.benchFrames > 0) bench.Add(Clock::now() - t0, ProcessCpuMs() - c0);
+    if (!window.Poll() || run.QuitAsked()) break;
+    run.Frame(policy.Step(std::chrono::duration<double>(Clock::now().time_since_epoch()).count()));
     if (nextShot > 0 && e.unscaledNow >= nextShot - 1e-9) {
       if (!window.SaveScreenshot(ShotPath(o.screenshot, nextShot), &err)) {
         std::fprintf(stderr, "%s\n", err.c_str());
@@ -375,7 +380,7 @@ int RunWindow(const Options& o, int start, Clock::time_point launched) {
       }
       nextShot += o.screenshotEvery;
     }
-    if (robot && (!robot->failure().empty() || robot->finished())) break;
+    if (run.RobotDone()) break;
     if (policy.AfterFrame(window.framesDrawn())) {
       tt::Trace("first frame drawn " + std::to_string(policy.MsSinceLaunch()) + " ms after start (" +
                 window.rendererName() + ", " + std::to_string(window.drawableWidth()) + "x" +
@@ -385,19 +390,17 @@ int RunWindow(const Options& o, int start, Clock::time_point launched) {
     if (o.benchFrames == 0) window.Pace();
   }
   if (o.benchFrames > 0) {
-    bench.Print(std::to_string(window.drawableWidth()) + "x" + std::to_string(window.drawableHeight()) + " " +
-                window.rendererName());
+    run.bench.Print(std::to_string(window.drawableWidth()) + "x" + std::to_string(window.drawableHeight()) +
+                    " " + window.rendererName());
   }
   tt::Trace("frames: " + std::to_string(window.framesDrawn()) + " drawn, " +
             std::to_string(window.framesSkipped()) + " unchanged, vsync " +
             (window.vsyncWorks() ? "on" : "off"));
-  if (int r = RobotEnd(robot.get())) rc = r;
   if (!o.screenshot.empty() && !window.SaveScreenshot(o.screenshot, &err)) {
     std::fprintf(stderr, "%s\n", err.c_str());
     rc = 1;
   }
-  e.Reset();
-  tt::InstallBackend(nullptr);
+  if (int r = run.End()) rc = r;
   tt::SetAudioOut(nullptr);
   audio.Close();
   window.Close();

@@ -28,12 +28,21 @@ endfunction()
 file(GLOB TT_PLATFORM_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/platform/*.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/backend/headless/*.cpp)
+# The engine and its backends see the engine alone (src/platform as platform/): an
+# include from them into the game fails the build.
+set(TT_ENGINE_INCLUDE ${CMAKE_BINARY_DIR}/engine-include)
+file(MAKE_DIRECTORY ${TT_ENGINE_INCLUDE})
+file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/platform ${TT_ENGINE_INCLUDE}/platform SYMBOLIC)
 add_library(tt_platform STATIC ${TT_PLATFORM_SOURCES})
-target_include_directories(tt_platform PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_include_directories(tt_platform PUBLIC ${TT_ENGINE_INCLUDE})
 target_include_directories(tt_platform SYSTEM PUBLIC ${TT_WEB_SYSINC})
-target_compile_definitions(tt_platform PUBLIC
-  TT_PACKAGE_ID="${TT_PACKAGE_ID}" TT_STORE_URL="${TT_STORE_URL}")
 tt_warnings(tt_platform)
+
+# The browser backend: WebGL, WebAudio, touch and mouse.
+add_library(tt_web STATIC ${CMAKE_CURRENT_LIST_DIR}/WebAudio.cpp ${CMAKE_CURRENT_LIST_DIR}/WebBackend.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WebPainter.cpp)
+target_link_libraries(tt_web PUBLIC tt_platform)
+tt_warnings(tt_web)
 
 file(GLOB_RECURSE TT_GAME_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/core/*.cpp
@@ -42,9 +51,12 @@ file(GLOB_RECURSE TT_GAME_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/reward/*.cpp
   ${CMAKE_SOURCE_DIR}/src/effects/*.cpp
   ${CMAKE_SOURCE_DIR}/src/scenes/*.cpp)
-add_library(tt_game STATIC ${TT_GAME_SOURCES} ${CMAKE_SOURCE_DIR}/src/app/Game.cpp)
+add_library(tt_game STATIC ${TT_GAME_SOURCES} ${CMAKE_SOURCE_DIR}/src/app/Game.cpp
+  ${CMAKE_SOURCE_DIR}/src/app/Launcher.cpp)
+target_include_directories(tt_game PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(tt_game PUBLIC tt_platform)
 target_compile_definitions(tt_game PUBLIC TT_ASSET_DIR="/assets")
+target_compile_definitions(tt_game PRIVATE TT_PACKAGE_ID="${TT_PACKAGE_ID}" TT_STORE_URL="${TT_STORE_URL}")
 tt_warnings(tt_game)
 
 # stb's own sources, compiled once and without our warnings.
@@ -52,9 +64,9 @@ add_library(tt_stb STATIC ${CMAKE_CURRENT_LIST_DIR}/Stb.c)
 target_include_directories(tt_stb SYSTEM PRIVATE ${TT_WEB_SYSINC})
 target_compile_options(tt_stb PRIVATE -w)
 
-file(GLOB TT_WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
-add_executable(tallytots ${TT_WEB_SOURCES})
-target_link_libraries(tallytots PRIVATE tt_game tt_stb)
+# The program, beside the desktop's main.cpp; a page starts no programs (NoSpawn.cpp).
+add_executable(tallytots ${CMAKE_SOURCE_DIR}/src/app/WebMain.cpp ${CMAKE_CURRENT_LIST_DIR}/NoSpawn.cpp)
+target_link_libraries(tallytots PRIVATE tt_game tt_web tt_stb)
 tt_warnings(tallytots)
 if(TT_WEB_TEST_HOOKS)
   target_compile_definitions(tallytots PRIVATE TT_WEB_TEST_HOOKS)
