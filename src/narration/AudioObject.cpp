@@ -60,15 +60,14 @@ void AudioObject::PlayQuestion(int number1, int number2, std::string symbol) {
 }
 
 Routine AudioObject::QuestionRoutine() {
-  if (SceneManager::activeSceneName() == "menu") co_return;
-  PlayCurrent(numberClip1);
-  double len = numberClip1 ? numberClip1->length : 0;
-  co_await Wait(len);
-  if (SceneManager::activeSceneName() == "menu") co_return;
-  PlayCurrent(symbolClip);
-  len = symbolClip ? symbolClip->length : 0;
-  co_await Wait(len);
-  if (SceneManager::activeSceneName() != "menu") PlayCurrent(numberClip2);
+  const std::vector<Words::Said> parts =
+      Words::Compose("sum", {{"a", numberClip1}, {"op", symbolClip}, {"b", numberClip2}});
+  for (size_t i = 0; i < parts.size(); ++i) {
+    // Back at the menu, the rest of the question is not said.
+    if (SceneManager::activeSceneName() == "menu") co_return;
+    PlayCurrent(parts[i].clip);
+    if (i + 1 < parts.size()) co_await Wait(parts[i].clip ? parts[i].clip->length : 0);
+  }
 }
 
 void AudioObject::PlayAnswer(int number1) {
@@ -108,6 +107,11 @@ void AudioObject::PlayNumberSound(int number) {
 void AudioObject::PlayNumberSoundByForce(int number) { PlayOnce(Number(number)); }
 
 void AudioObject::PlayCompareNumberSound(int number) { PlayCurrent(Number(number)); }
+
+std::vector<Words::Said> AudioObject::ComparisonParts() {
+  // The controllers say the numbers and the sign themselves, with what they show.
+  return Words::Compose("comparison", {{"a", nullptr}, {"sign", nullptr}, {"b", nullptr}});
+}
 
 void AudioObject::PlayCompareSymbolSound(std::string symbol) {
   if (data) {
@@ -159,13 +163,17 @@ Routine AudioObject::TimesTableRowRoutine(int number, int multiplier, int result
     audio->Stop();
     co_await EndOfFrame();
   }
-  const AudioClip* parts[] = {Number(number), data ? data->intoSound : nullptr, Number(multiplier),
-                              data ? data->equalToSound : nullptr, Number(result)};
-  for (int i = 0; i < 5; ++i) {
+  const std::vector<Words::Said> parts =
+      Words::Compose("times_row", {{"a", Number(number)},
+                                   {"times", data ? data->intoSound : nullptr},
+                                   {"b", Number(multiplier)},
+                                   {"equal_to", data ? data->equalToSound : nullptr},
+                                   {"c", Number(result)}});
+  for (size_t i = 0; i < parts.size(); ++i) {
     if (i > 0) {
       while (speaking()) co_await EndOfFrame();
     }
-    if (timesTablePlaying) PlayOnce(parts[i]);
+    if (timesTablePlaying) PlayOnce(parts[i].clip);
   }
   while (speaking()) co_await EndOfFrame();
   timesTablePlaying = false;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "narration/Data.h"
+#include "narration/Words.h"
 #include "platform/Audio.h"
 #include "platform/Object.h"
 #include "platform/Routine.h"
@@ -33,6 +34,11 @@ class AudioObject : public Component {
   void PlayNumberSoundByForce(int number);
   void PlayCompareNumberSound(int number);
   void PlayCompareSymbolSound(std::string symbol);
+  // A word of a sentence that is the language's own, not a number or a sign.
+  void PlayWord(const AudioClip* clip) { PlayCurrent(clip); }
+  // A comparison statement in the language's order: "a", "sign" and "b" are the
+  // left number, the answer's sign and the right number; any other part is a word.
+  static std::vector<Words::Said> ComparisonParts();
   void PlayQuestionClip(const AudioClip* clip);
   void PlayEncourageSound();
   void PlayAppreciateSound();

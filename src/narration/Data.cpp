@@ -1,7 +1,10 @@
 #include "narration/Data.h"
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <set>
+
+#include "narration/Words.h"
 
 namespace tt {
 
@@ -93,6 +96,14 @@ bool Data::LoadFromAssets(std::string* error) {
   for (const Sprite* s : d.objectSprites) {
     if (!names.insert(s->name).second) return l.Fail("'objectSprites' has the name '" + s->name + "' twice");
   }
+  // The words of the clips listed here, in the table the manifest names.
+  if (!m.contains("words") || !m["words"].is_object() || !m["words"].contains("file") ||
+      !m["words"]["file"].is_string()) {
+    *error = "asset manifest: no word table";
+    return false;
+  }
+  const auto table = std::filesystem::path(Assets::root()) / m["words"]["file"].get<std::string>();
+  if (!Words::Load(table.string(), error)) return false;
   *this = std::move(d);
   return true;
 }

@@ -39,8 +39,9 @@ class Data {
   std::vector<const AudioClip*> dialogDisplayClips;
 
   // Fills the catalogue from the loaded asset store's manifest and checks what the
-  // game relies on. On a violation returns false with one line naming the field
-  // or picture in error, and leaves this catalogue untouched.
+  // game relies on, then reads the word table it names (Words). On a violation
+  // returns false with one line naming the field, picture or file in error, and
+  // leaves this catalogue untouched.
   bool LoadFromAssets(std::string* error);
 
   // The game's one catalogue.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "narration/Words.h"
 #include "platform/Application.h"
 #include "platform/Audio.h"
 #include "platform/Camera.h"
@@ -96,7 +97,7 @@ void BuildDemoScene(bool moving) {
   SceneObject* title = NewObject("Title");
   title->localPosition = {0, 3.7f, 0};
   auto* tm = title->AddComponent<TextMesh>();
-  tm->text = "Tally Tots";
+  tm->text = Words::Text("game.title");
   tm->fontSize = 1.3f;
   tm->bold = true;
   tm->color = {0.95f, 0.45f, 0.2f, 1};

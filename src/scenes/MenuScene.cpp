@@ -11,6 +11,7 @@
 #include "effects/FadeinText.h"
 #include "effects/Fading.h"
 #include "effects/ObjectEffects.h"
+#include "narration/Words.h"
 #include "platform/Application.h"
 #include "platform/Engine.h"
 #include "scenes/SceneKit.h"
@@ -67,7 +68,8 @@ void BuildMenuScene() {
 
   SceneObject* canvas = kit::UICanvas("Canvas", 0);
   // The title fades in, then greets the child with its own springy pulse.
-  UIText* title = kit::Label(canvas, "Title", "Tally Tots", {0, 4.05f, 0}, 0.9f, {0.95f, 0.45f, 0.2f, 1});
+  UIText* title =
+      kit::Label(canvas, "Title", Words::Text("game.title"), {0, 4.05f, 0}, 0.9f, {0.95f, 0.45f, 0.2f, 1});
   title->gameObject()->AddComponent<FadeinText>();
   title->gameObject()->AddComponent<ObjectEffects>();
   // A kite and a bear beside the cards answer a poke with a shake, zoom or jump.
@@ -81,13 +83,13 @@ void BuildMenuScene() {
   // Seven cards in two rows, all inside the 4:3 area.
   const float row1 = 1.75f, row2 = -1.0f;
   Card(
-      canvas, "CountingCard", "card_counting", "Count", {-4.8f, row1, 0},
+      canvas, "CountingCard", "card_counting", Words::Text("menu.card.count"), {-4.8f, row1, 0},
       [m] {
         if (MenuController* mc = m.get()) mc->LoadScene("counting_scene");
       },
       "counting_scene");
-  Button* compare = Card(canvas, "CompareCard", "card_compare", "Compare", {-1.6f, row1, 0},
-                         call(&MenuController::LoadCompareScene), "compare_basic");
+  Button* compare = Card(canvas, "CompareCard", "card_compare", Words::Text("menu.card.compare"),
+                         {-1.6f, row1, 0}, call(&MenuController::LoadCompareScene), "compare_basic");
   // With numbers up to 100, a small card on the compare card's corner compares
   // numbers alone; the compare card itself always opens the counters.
   struct ShownAtRange100 : Component {
@@ -103,24 +105,24 @@ void BuildMenuScene() {
   OnlyWithScene(numbers, "compare_scene");
   numbers->gameObject()->SetActive(StaticArrays::upperRange == 100);
   compare->gameObject()->AddComponent<ShownAtRange100>()->target = numbers->gameObject();
-  Card(canvas, "AdditionCard", "card_addition", "Add", {1.6f, row1, 0},
+  Card(canvas, "AdditionCard", "card_addition", Words::Text("menu.card.add"), {1.6f, row1, 0},
        call(&MenuController::LoadAdditionScene));
-  Card(canvas, "SubtractionCard", "card_subtraction", "Take away", {4.8f, row1, 0},
+  Card(canvas, "SubtractionCard", "card_subtraction", Words::Text("menu.card.take_away"), {4.8f, row1, 0},
        call(&MenuController::LoadSubtractionScene));
   Card(
-      canvas, "OrderingCard", "card_ordering", "Order", {-3.2f, row2, 0},
+      canvas, "OrderingCard", "card_ordering", Words::Text("menu.card.order"), {-3.2f, row2, 0},
       [m] {
         if (MenuController* mc = m.get()) mc->LoadScene("sorting_scene");
       },
       "sorting_scene");
   Card(
-      canvas, "PatternsCard", "card_patterns", "Patterns", {0, row2, 0},
+      canvas, "PatternsCard", "card_patterns", Words::Text("menu.card.patterns"), {0, row2, 0},
       [m] {
         if (MenuController* mc = m.get()) mc->LoadScene("pattern_scene");
       },
       "pattern_scene");
-  Card(canvas, "MultiplicationCard", "card_multiplication", "Times tables", {3.2f, row2, 0},
-       call(&MenuController::ShowMultiplicationModeSelectionScreen),
+  Card(canvas, "MultiplicationCard", "card_multiplication", Words::Text("menu.card.times_tables"),
+       {3.2f, row2, 0}, call(&MenuController::ShowMultiplicationModeSelectionScreen),
        SceneManager::BuildIndexOf("multiplication_learn_scene") >= 0 ? "" : "multiplication_quiz_scene");
 
   // The grown-ups' row.
@@ -134,15 +136,14 @@ void BuildMenuScene() {
   Button* quitButton = kit::ImageButton(canvas, "QuitButton", Pic("btn_quit"), {3.3f, low, 0}, small,
                                         call(&MenuController::ShowQuitDialogue));
   quitButton->gameObject()->SetActive(Application::canQuit());  // a page cannot quit itself
-  kit::Label(canvas, "Credits", "Pictures: Twemoji by Twitter and contributors, CC-BY 4.0", {0, -4.68f, 0},
-             0.27f, kit::kInk, false);
+  kit::Label(canvas, "Credits", Words::Text("menu.credits"), {0, -4.68f, 0}, 0.27f, kit::kInk, false);
 
   // Settings: numbers up to 20 or up to 100.
   SceneObject* settingsObj = Dialog(canvas, "SettingsDialog");
   auto* settings = settingsObj->AddComponent<Settings>();
   Ref<Settings> st(settings);
   SceneObject* sp = Panel(settingsObj, {9, 6});
-  kit::Label(sp, "Heading", "Numbers up to", {0, 1.9f, 0}, 0.6f);
+  kit::Label(sp, "Heading", Words::Text("menu.settings.title"), {0, 1.9f, 0}, 0.6f);
   // A choice takes a tap anywhere on its box or its number: the picture and the
   // label lie on one touch area that carries the toggle.
   auto makeToggle = [&](const std::string& name, const std::string& label, float x) {
@@ -183,12 +184,9 @@ void BuildMenuScene() {
   // Privacy notice: shown by itself until it has been closed once.
   SceneObject* privacy = Dialog(canvas, "PrivacyDialog");
   SceneObject* pp = Panel(privacy, {10, 6});
-  kit::Label(pp, "Heading", "For grown-ups", {0, 2.0f, 0}, 0.6f);
+  kit::Label(pp, "Heading", Words::Text("menu.privacy.title"), {0, 2.0f, 0}, 0.6f);
   UIText* text =
-      kit::Label(pp, "Text",
-                 "Tally Tots collects no data and needs no network. Nothing a child does here ever "
-                 "leaves this device.",
-                 {0, 0.3f, 0}, 0.42f, kit::kInk, false);
+      kit::Label(pp, "Text", Words::Text("menu.privacy.text"), {0, 0.3f, 0}, 0.42f, kit::kInk, false);
   text->size = {8.4f, 0};
   kit::ImageButton(pp, "CloseButton", Pic("btn_close"), {0, -1.9f, 0}, {1.4f, 1.4f},
                    call(&MenuController::HidePrivacypolicyDialogue));
@@ -198,7 +196,7 @@ void BuildMenuScene() {
   SceneObject* gateObj = Dialog(canvas, "GrownUpGate");
   auto* gate = gateObj->AddComponent<GrownUpGate>();
   SceneObject* gp = Panel(gateObj, {8, 5.8f});
-  kit::Label(gp, "Heading", "Grown-ups: hold the star", {-0.3f, 2.2f, 0}, 0.45f);
+  kit::Label(gp, "Heading", Words::Text("menu.gate.title"), {-0.3f, 2.2f, 0}, 0.45f);
   UIImage* hold = kit::Image(gp, "HoldButton", Pic("btn_rate"), {0, -0.2f, 0}, {2.0f, 2.0f});
   gate->holdButton = hold;
   gate->unlit = Pic("star_empty");
@@ -219,7 +217,7 @@ void BuildMenuScene() {
   // Quit: are you sure?
   SceneObject* quit = Dialog(canvas, "QuitDialog");
   SceneObject* qp = Panel(quit, {8, 5});
-  kit::Label(qp, "Heading", "Stop playing?", {0, 1.3f, 0}, 0.65f);
+  kit::Label(qp, "Heading", Words::Text("menu.quit.title"), {0, 1.3f, 0}, 0.65f);
   kit::ImageButton(qp, "YesButton", Pic("btn_quit"), {-1.6f, -0.6f, 0}, {1.5f, 1.5f},
                    call(&MenuController::QuitGame));
   kit::ImageButton(qp, "NoButton", Pic("btn_play_again"), {1.6f, -0.6f, 0}, {1.5f, 1.5f},
@@ -229,10 +227,10 @@ void BuildMenuScene() {
   // Times tables: learn them, or a quiz with a chosen table.
   SceneObject* mode = Dialog(canvas, "MultiplicationModeScreen");
   SceneObject* mp = Panel(mode, {11, 5.8f});
-  kit::Label(mp, "Heading", "Times tables", {0, 1.95f, 0}, 0.65f);
-  Card(mp, "LearnCard", "card_times_learn", "Learn", {-2.2f, -0.45f, 0},
+  kit::Label(mp, "Heading", Words::Text("menu.times.title"), {0, 1.95f, 0}, 0.65f);
+  Card(mp, "LearnCard", "card_times_learn", Words::Text("menu.times.learn"), {-2.2f, -0.45f, 0},
        call(&MenuController::LoadMultiplicationTablesScene), "multiplication_learn_scene");
-  Card(mp, "QuizCard", "card_times_quiz", "Quiz", {2.2f, -0.45f, 0},
+  Card(mp, "QuizCard", "card_times_quiz", Words::Text("menu.times.quiz"), {2.2f, -0.45f, 0},
        call(&MenuController::ShowMultiplicationQuizNoSelectionScreen), "multiplication_quiz_scene");
   kit::ImageButton(mp, "BackButton", Pic("btn_back"), {-4.5f, 2.0f, 0}, small,
                    call(&MenuController::HideMultiplicationModeSelectionScreen));
@@ -240,7 +238,7 @@ void BuildMenuScene() {
 
   SceneObject* quizNo = Dialog(canvas, "MultiplicationQuizNoScreen");
   SceneObject* qn = Panel(quizNo, {11, 6.2f});
-  kit::Label(qn, "Heading", "Which table?", {0, 2.2f, 0}, 0.65f);
+  kit::Label(qn, "Heading", Words::Text("menu.quiz.title"), {0, 2.2f, 0}, 0.65f);
   std::vector<int> tables = {0, 2, 3, 4, 5, 6, 7, 8, 9, 10};
   for (size_t i = 0; i < tables.size(); ++i) {
     int n = tables[i];
@@ -251,7 +249,7 @@ void BuildMenuScene() {
           if (MenuController* mc = m.get()) mc->SelectAndLoadMultiplicationQuiz(n);
         });
     OnlyWithScene(b, "multiplication_quiz_scene");
-    kit::Label(b->gameObject(), "Label", n == 0 ? "Any" : std::to_string(n), {0, 0, 0},
+    kit::Label(b->gameObject(), "Label", n == 0 ? Words::Text("menu.quiz.any") : std::to_string(n), {0, 0, 0},
                n == 0 ? 0.45f : 0.65f, kit::kWhite);
   }
   kit::ImageButton(qn, "BackButton", Pic("btn_back"), {-4.5f, 2.2f, 0}, small,

@@ -5,6 +5,7 @@
 
 #include "activities/multiplication/MultiplicationController.h"
 #include "activities/multiplication/MultiplicationDraggable.h"
+#include "narration/Words.h"
 #include "platform/Audio.h"
 #include "platform/Physics.h"
 #include "scenes/SceneKit.h"
@@ -47,7 +48,8 @@ void BuildMultiplicationQuizScene() {
   ctl->questionTextColor = kit::kInk;
 
   TextMesh* number = kit::Text("number", "", {-4.8f, kSentenceY, 0}, kTextSize, kit::kInk, kSentenceOrder);
-  TextMesh* times = kit::Text("times", "X", {-2.4f, kSentenceY, 0}, kTextSize, kit::kInk, kSentenceOrder);
+  TextMesh* times = kit::Text("times", Words::Text("times.sign"), {-2.4f, kSentenceY, 0}, kTextSize,
+                              kit::kInk, kSentenceOrder);
   TextMesh* multiplier = AskableNumber("multiplier", 0);
   TextMesh* equals = kit::Text("equals", "=", {2.4f, kSentenceY, 0}, kTextSize, kit::kInk, kSentenceOrder);
   TextMesh* result = AskableNumber("result", 4.8f);

@@ -6,6 +6,7 @@
 #include "activities/numbersense/PatternDragme.h"
 #include "core/MenuController.h"
 #include "effects/ObjectEffects.h"
+#include "narration/Words.h"
 #include "platform/Audio.h"
 #include "platform/Physics.h"
 #include "scenes/SceneKit.h"
@@ -31,7 +32,7 @@ void BuildPatternScene() {
   kit::Surroundings around = kit::ActivitySurroundings("bg_garden", &MenuController::PlayPatternQuestion);
   SceneObject* cam = around.camera;
   SceneObject* canvas = around.canvas;
-  kit::Label(canvas, "Instruction", "TOUCH THE PICTURE THAT FITS", {0, 3.2f, 0}, 0.62f, kit::kInk);
+  kit::Label(canvas, "Instruction", Words::Text("pattern.instruction"), {0, 3.2f, 0}, 0.62f, kit::kInk);
 
   cam->AddComponent<AudioSource>();
   auto* ctl = cam->AddComponent<PatternController>();

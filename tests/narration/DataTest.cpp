@@ -27,6 +27,7 @@ json RealManifest() {
     for (auto& [name, e] : m[section].items())
       e["file"] = std::string(TT_ASSET_DIR) + "/" + e["file"].get<std::string>();
   }
+  m["words"]["file"] = std::string(TT_ASSET_DIR) + "/" + m["words"]["file"].get<std::string>();
   return m;
 }
 
@@ -67,6 +68,9 @@ TEST(DataTest, ABrokenManifestIsRefusedWithOneClearLine) {
        "'encourage' needs at least 4"},
       {"no praise", [](json& m) { m["catalogue"]["appreciate"] = json::array(); }, "'appreciate' is empty"},
       {"an unknown clip", [](json& m) { m["catalogue"]["plusSound"] = "nope"; }, "unknown clip 'nope'"},
+      {"no word table", [](json& m) { m.erase("words"); }, "no word table"},
+      {"a missing word table", [](json& m) { m["words"]["file"] = "/nowhere/words.json"; },
+       "missing word table: /nowhere/words.json"},
   };
   std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("tt-data-" + std::to_string(getpid()));

@@ -1,10 +1,13 @@
 # Voice clips and sound effects for Tally Tots, made with flite and sox.
 # Every recipe writes one .ogg; the build keys each clip on the recipe's
 # source plus its parameters, so editing a recipe rebuilds only its clips.
+import json
+import os
 import random
 import struct
 import subprocess
 import wave
+from pathlib import Path
 
 RATE = 22050
 VOICE_RMS_DB = -20.0   # common loudness for all speech
@@ -66,8 +69,8 @@ def trim(raw, dst, extra=()):
     return dst
 
 
-def voice(tmp, out, text, stretch=1.15):
-    raw = flite(tmp, "v", text, stretch=stretch)
+def voice(tmp, out, text, speaker, f0, stretch):
+    raw = flite(tmp, "v", text, voice=speaker, f0=f0, stretch=stretch)
     encode(trim(raw, tmp / "t.wav"), out, rms_target=VOICE_RMS_DB)
 
 
@@ -122,12 +125,10 @@ def applause(path, dur, seed, claps=70):
     return path
 
 
-def cheers(tmp, out):
+def cheers(tmp, out, crowd):
+    """crowd: list of (voice, text, cents, delay, volume)."""
     parts = []
-    voices = [("kal", "Hooray!", 500, 0.00, 1.0), ("awb", "Yay!", 600, 0.18, 0.9),
-              ("rms", "Hooray!", 450, 0.35, 0.9), ("slt", "Yay!", 250, 0.08, 1.0),
-              ("slt", "Hooray!", 400, 0.55, 0.8), ("kal", "Yay!", 700, 0.75, 0.7)]
-    for i, (v, text, cents, delay, vol) in enumerate(voices):
+    for i, (v, text, cents, delay, vol) in enumerate(crowd):
         raw = flite(tmp, "c%d" % i, text, voice=v, f0=220, stretch=1.0)
         t = tmp / ("c%d_t.wav" % i)
         trim(raw, t, extra=["pitch", str(cents)])
@@ -215,59 +216,60 @@ def tune(tmp, out, steps):
     encode(seq, out, peak=-2)
 
 
-NUMBER_WORDS = ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten",
-                "eleven", "twelve", "thirteen", "fourteen", "fifteen", "sixteen", "seventeen",
-                "eighteen", "nineteen"]
-TENS = ["", "", "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"]
+# The spoken words live in the language's table (text/<language>.json); a voice
+# recipe says how flite speaks them.
+TEXT_DIR = Path(__file__).resolve().parent.parent.parent / "text"
+LANGUAGE = os.environ.get("TT_LANGUAGE", "en")
 
-
-def number_words(n):
-    if n < 20:
-        return NUMBER_WORDS[n]
-    if n == 100:
-        return "one hundred"
-    t, u = divmod(n, 10)
-    return TENS[t] + ("" if u == 0 else " " + NUMBER_WORDS[u])
-
-
-# per-number text/tempo tweaks, only where the recogniser stumbled
-NUMBER_TWEAKS = {5: ("five", 1.25), 60: ("sixty", 1.1)}
-
-APPRECIATE = ["Well done!", "Great job!", "Super!", "You got it!", "Awesome!", "Fantastic!", "Brilliant!",
-              "Yay, that's right!", "Wonderful!", "Amazing!", "Good thinking!", "Excellent!", "Hooray!",
-              "You did it!", "Nice work!", "Perfect!", "Way to go!", "Terrific!", "Clever you!",
-              "That's right!", "High five!", "Wow, super job!"]
-ENCOURAGE = ["Try again!", "Oops, have another go!", "Almost! Try once more.", "Not quite, you can do it!"]
-
-WORDS = {
-    "plus": "plus", "minus": "minus" , "less_than": "is less than", "greater_than": "is greater than",
-    "equal_to": "equals", "times": "times",
-    "count_question": "How many are there? Touch the right number.",
-    "compare_question": "Which sign goes in the middle? Drag it into the box.",
-    "pattern_question": "What comes next? Touch the picture that fits.",
-    "add_subtract_question": "Touch the bubble with the right answer.",
-    "ascending_question": "Arrange in ascending order. Put the numbers from the smallest to the biggest.",
-    "descending_question": "Arrange in descending order. Put the numbers from the biggest to the smallest.",
+VOICES = {
+    "en": {"voice": "slt", "f0": 240, "stretch": 1.15,
+           # per-clip tempo, only where the recogniser stumbled
+           "stretches": {"number_5": 1.25, "number_60": 1.1},
+           # the crowd of the cheers: (voice, cents, delay, volume), one a shout of the table
+           "crowd": [("kal", 500, 0.00, 1.0), ("awb", 600, 0.18, 0.9), ("rms", 450, 0.35, 0.9),
+                     ("slt", 250, 0.08, 1.0), ("slt", 400, 0.55, 0.8), ("kal", 700, 0.75, 0.7)],
+           # giggles: (cents, tempo), one a laugh of the table
+           "giggles": [(500, 1.1), (600, 1.15), (700, 1.05)]},
 }
+
+
+def table_path(language=None):
+    return TEXT_DIR / ("%s.json" % (language or LANGUAGE))
+
+
+def load_table(language=None):
+    """The language's table, checked for what the recipes read; one clear line if not."""
+    path = table_path(language)
+    try:
+        table = json.loads(path.read_text(encoding="utf-8"))
+    except (OSError, ValueError) as e:
+        raise SystemExit("tools/assets: unreadable word table %s: %s" % (path, e))
+    for key, kind in (("screen", dict), ("spoken", dict), ("sentences", dict), ("giggles", list),
+                      ("cheers", list)):
+        if not isinstance(table.get(key), kind):
+            raise SystemExit("tools/assets: word table %s has no '%s'" % (path, key))
+    return table
 
 
 def clip_recipes():
     """name -> (function, kwargs). Order here is the order in the catalogue."""
+    table = load_table()
+    if LANGUAGE not in VOICES:
+        raise SystemExit("tools/assets: no voice recipe for the language '%s' in sounds.py" % LANGUAGE)
+    recipe = VOICES[LANGUAGE]
+    for key in ("cheers", "giggles"):
+        if len(table[key]) != len(recipe[key if key == "giggles" else "crowd"]):
+            raise SystemExit("tools/assets: word table %s needs %d %s, one for each voice of the recipe"
+                             % (table_path(), len(recipe[key if key == "giggles" else "crowd"]), key))
     r = {}
-    for n in range(101):
-        text, stretch = NUMBER_TWEAKS.get(n, (number_words(n), 1.15))
-        r["number_%d" % n] = (voice, {"text": text, "stretch": stretch})
-    for k, text in WORDS.items():
-        r[k] = (voice, {"text": text})
-    for i, text in enumerate(APPRECIATE, 1):
-        r["appreciate_%d" % i] = (voice, {"text": text})
-    for i, text in enumerate(ENCOURAGE, 1):
-        r["encourage_%d" % i] = (voice, {"text": text})
-    r["cheers"] = (cheers, {})
+    for k, text in table["spoken"].items():
+        r[k] = (voice, {"text": text, "speaker": recipe["voice"], "f0": recipe["f0"],
+                        "stretch": recipe["stretches"].get(k, recipe["stretch"])})
+    r["cheers"] = (cheers, {"crowd": [(v, text, cents, delay, vol) for (v, cents, delay, vol), text
+                                      in zip(recipe["crowd"], table["cheers"])]})
     for i, (lp, th, d) in enumerate([(4000, 160, 0.16), (6000, 200, 0.12), (3000, 130, 0.2)], 1):
         r["balloon_pop_%d" % i] = (balloon_pop, {"lp": lp, "thump": th, "dur": d})
-    for i, (text, cents, tempo) in enumerate([("hee hee hee hee", 500, 1.1), ("ha ha ha ha ha", 600, 1.15),
-                                              ("tee hee hee hee", 700, 1.05)], 1):
+    for i, (text, (cents, tempo)) in enumerate(zip(table["giggles"], recipe["giggles"]), 1):
         r["giggle_%d" % i] = (giggle, {"text": text, "cents": cents, "tempo": tempo})
     for i, (lp, bl, dr) in enumerate([(1500, 520, 3), (2200, 440, 4), (1200, 600, 2)], 1):
         r["fruit_splash_%d" % i] = (fruit_splash, {"lp": lp, "blorp": bl, "drops": dr, "seed": i})

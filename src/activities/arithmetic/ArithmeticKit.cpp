@@ -5,6 +5,7 @@
 #include "core/ProgressbarScript.h"
 #include "core/StaticArrays.h"
 #include "narration/AudioObject.h"
+#include "narration/Words.h"
 #include "platform/Camera.h"
 #include "platform/Input.h"
 #include "platform/Physics.h"
@@ -13,12 +14,15 @@
 namespace tt::arith {
 
 std::string OpenWording(int firstNo, const std::string& operation, int secondNo) {
-  return std::to_string(firstNo) + " " + operation + " " + std::to_string(secondNo) + " =  ?";
+  return Words::Format("sum.open",
+                       {{"a", std::to_string(firstNo)}, {"op", operation}, {"b", std::to_string(secondNo)}});
 }
 
 std::string AnsweredWording(int firstNo, const std::string& operation, int secondNo, int answer) {
-  return std::to_string(firstNo) + " " + operation + " " + std::to_string(secondNo) + " = " +
-         std::to_string(answer);
+  return Words::Format("sum.answered", {{"a", std::to_string(firstNo)},
+                                        {"op", operation},
+                                        {"b", std::to_string(secondNo)},
+                                        {"c", std::to_string(answer)}});
 }
 
 Touched ReadTouch(const std::string& answerText, SceneObject** hit) {

@@ -1,5 +1,6 @@
 #include "activities/multiplication/MultiplicationController.h"
 
+#include <map>
 #include <string>
 
 #include "core/ActivityKit.h"
@@ -7,6 +8,7 @@
 #include "core/StaticArrays.h"
 #include "narration/AudioObject.h"
 #include "narration/Data.h"
+#include "narration/Words.h"
 #include "platform/Engine.h"
 #include "platform/Random.h"
 #include "platform/Tween.h"
@@ -132,9 +134,25 @@ const AudioClip* MultiplicationController::NumberClip(int n) const {
   return n >= 0 && n < static_cast<int>(clips.size()) ? clips[static_cast<size_t>(n)] : nullptr;
 }
 
-std::array<SceneObject*, 5> MultiplicationController::Sentence() const {
-  return {numberTransform.get(), xSymbolTransform.get(), multiplierTransform.get(),
-          equaltoSymbolTransform.get(), resultTransferm.get()};
+std::vector<MultiplicationController::Part> MultiplicationController::Sentence(bool sayMultiplier,
+                                                                               bool sayResult) const {
+  const Data& data = activity::Catalogue();
+  const std::map<std::string, SceneObject*> shown = {{"a", numberTransform.get()},
+                                                     {"times", xSymbolTransform.get()},
+                                                     {"b", multiplierTransform.get()},
+                                                     {"equal_to", equaltoSymbolTransform.get()},
+                                                     {"c", resultTransferm.get()}};
+  std::vector<Part> out;
+  for (const Words::Said& s :
+       Words::Compose("times_row", {{"a", NumberClip(number)},
+                                    {"times", data.intoSound},
+                                    {"b", sayMultiplier ? NumberClip(multiplier) : nullptr},
+                                    {"equal_to", data.equalToSound},
+                                    {"c", sayResult ? NumberClip(result) : nullptr}})) {
+    auto e = shown.find(s.part);
+    out.push_back({s.clip, e != shown.end() ? e->second : nullptr});
+  }
+  return out;
 }
 
 // The question is said once it has grown in, after whatever the narrator is saying
@@ -143,18 +161,13 @@ std::array<SceneObject*, 5> MultiplicationController::Sentence() const {
 Routine MultiplicationController::AskQuestion() {
   co_await Wait(kTweenTime);
   co_await WaitWhile([] { return activity::NarratorSpeaking(); });
-  const Data& data = activity::Catalogue();
-  const std::array<const AudioClip*, 5> clips{
-      NumberClip(number), data.intoSound, questionIsMultiplier ? nullptr : NumberClip(multiplier),
-      data.equalToSound, questionIsMultiplier ? NumberClip(result) : nullptr};
-  const std::array<SceneObject*, 5> elements = Sentence();
-  for (size_t i = 0; i < elements.size(); ++i) {
+  for (const Part& part : Sentence(!questionIsMultiplier, questionIsMultiplier)) {
     AudioSource* src = audioSource.get();
     if (!src) co_return;
     while (src->isPlaying()) co_await EndOfFrame();
-    const bool isQuestionMark = elements[i] && elements[i] == targetObject.get();
-    if (clips[i]) src->PlayOneShot(clips[i]);
-    if (SceneObject* o = elements[i]) {
+    const bool isQuestionMark = part.element && part.element == targetObject.get();
+    if (part.clip) src->PlayOneShot(part.clip);
+    if (SceneObject* o = part.element) {
       Ref<SceneObject> ref(o);
       Tween::ScaleTo(o, kSwell, 0.25f, Ease::OutQuad).OnComplete([ref] {
         if (SceneObject* e = ref.get()) Tween::ScaleTo(e, kOne, 0.25f, Ease::OutQuad);
@@ -202,16 +215,14 @@ Routine MultiplicationController::PlayFullSentence() {
     src->Stop();
     co_await EndOfFrame();
   }
-  const Data& data = activity::Catalogue();
-  const std::array<const AudioClip*, 5> clips{NumberClip(number), data.intoSound, NumberClip(multiplier),
-                                              data.equalToSound, NumberClip(result)};
-  const std::array<SceneObject*, 5> elements = Sentence();
-  for (size_t i = 0; i < elements.size(); ++i) {
+  const std::vector<Part> parts = Sentence(true, true);
+  for (size_t i = 0; i < parts.size(); ++i) {
     if (i > 0) {
       while (audioSource && audioSource->isPlaying()) co_await EndOfFrame();
     }
-    if (AudioSource* src = audioSource.get(); src && audioPlaying && clips[i]) src->PlayOneShot(clips[i]);
-    ScaleTo(elements[i], kSwell);
+    if (AudioSource* src = audioSource.get(); src && audioPlaying && parts[i].clip)
+      src->PlayOneShot(parts[i].clip);
+    ScaleTo(parts[i].element, kSwell);
   }
   while (audioSource && audioSource->isPlaying()) co_await EndOfFrame();
   audioPlaying = false;

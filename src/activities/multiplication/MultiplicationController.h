@@ -63,7 +63,13 @@ class MultiplicationController : public Component {
   Routine LoadNextRoutine();
   void StartLoadNext();
   const AudioClip* NumberClip(int n) const;
-  std::array<SceneObject*, 5> Sentence() const;
+  // The row's parts in the order the language says them, each with what it swells;
+  // a part left unsaid (the one asked) has no clip.
+  struct Part {
+    const AudioClip* clip;
+    SceneObject* element;
+  };
+  std::vector<Part> Sentence(bool sayMultiplier, bool sayResult) const;
   RoutineHandle asking_, sentence_;
   bool answered_ = false;
   bool loadingNext_ = false;

@@ -5,6 +5,7 @@
 
 #include "core/ActivityKit.h"
 #include "narration/AudioObject.h"
+#include "narration/Words.h"
 #include "platform/Tween.h"
 
 namespace tt {
@@ -38,8 +39,9 @@ void MultiplicationTablesController::SetupTable() {
     UIText* row = tableTexts[i].get();
     if (!row) continue;
     const int m = static_cast<int>(i) + 1;
-    row->text =
-        std::to_string(tableNumber) + " X " + std::to_string(m) + " = " + std::to_string(m * tableNumber);
+    row->text = Words::Format("times.row", {{"a", std::to_string(tableNumber)},
+                                            {"b", std::to_string(m)},
+                                            {"c", std::to_string(m * tableNumber)}});
   }
 }
 

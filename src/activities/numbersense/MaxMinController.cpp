@@ -57,21 +57,26 @@ Routine MaxMinController::RestartRoutine() {
     AudioSource* src = a ? a->audio.get() : nullptr;
     return src && src->clip ? src->clip->length : 0.0;
   };
-  if (n) {
-    if (n->speaking()) n->audio->Stop();
-    n->PlayCompareNumberSound(leftNo);
-  }
-  Pulse(leftNumber.get());
-  if (n) co_await Wait(clipLength());
+  if (n && n->speaking()) n->audio->Stop();
   SceneObject* symbol = answer == "<"   ? lesserThanSymbol.get()
                         : answer == "=" ? equalToSymbol.get()
                                         : greaterThanSymbol.get();
-  if (AudioObject* a = activity::Narrator()) a->PlayCompareSymbolSound(answer);
-  Pulse(symbol);
-  if (n) co_await Wait(clipLength());
-  if (AudioObject* a = activity::Narrator()) a->PlayCompareNumberSound(rightNo);
-  Pulse(rightNumber.get());
-  if (n) co_await Wait(clipLength());
+  for (const Words::Said& part : AudioObject::ComparisonParts()) {
+    AudioObject* a = activity::Narrator();
+    if (part.part == "a") {
+      if (a) a->PlayCompareNumberSound(leftNo);
+      Pulse(leftNumber.get());
+    } else if (part.part == "sign") {
+      if (a) a->PlayCompareSymbolSound(answer);
+      Pulse(symbol);
+    } else if (part.part == "b") {
+      if (a) a->PlayCompareNumberSound(rightNo);
+      Pulse(rightNumber.get());
+    } else if (a) {
+      a->PlayWord(part.clip);
+    }
+    if (n) co_await Wait(clipLength());
+  }
   co_await Wait(0.5);
   // The bar shows the set's progress in every activity.
   if (ProgressbarScript* bar = ProgressbarScript::instance.get()) bar->IncrementProgress();

@@ -174,13 +174,19 @@ Routine MaxMinController_Basic::RestartRoutine() {
   };
   // Nothing else is heard over the statement: not the instruction, not a count.
   if (AudioObject* n = activity::Narrator(); n && n->speaking()) n->audio->Stop();
-  readSide(leftNumber.get(), leftObjects, leftBoard.get(), leftNo);
-  co_await Wait(CurrentClipLength());
-  if (AudioObject* n = activity::Narrator()) n->PlayCompareSymbolSound(answer);
-  Pulse(AnswerSymbol(), 1);
-  co_await Wait(CurrentClipLength());
-  readSide(rightNumber.get(), rightObjects, rightBoard.get(), rightNo);
-  co_await Wait(CurrentClipLength());
+  for (const Words::Said& part : AudioObject::ComparisonParts()) {
+    if (part.part == "a") {
+      readSide(leftNumber.get(), leftObjects, leftBoard.get(), leftNo);
+    } else if (part.part == "b") {
+      readSide(rightNumber.get(), rightObjects, rightBoard.get(), rightNo);
+    } else if (part.part == "sign") {
+      if (AudioObject* n = activity::Narrator()) n->PlayCompareSymbolSound(answer);
+      Pulse(AnswerSymbol(), 1);
+    } else if (AudioObject* n = activity::Narrator()) {
+      n->PlayWord(part.clip);
+    }
+    co_await Wait(CurrentClipLength());
+  }
   if (AudioObject* n = activity::Narrator()) n->PlayAppreciateSoundOverlapped();
   if (ProgressbarScript* bar = ProgressbarScript::instance.get()) bar->IncrementProgress();
   co_await ClearScreenRoutine();

@@ -8,6 +8,7 @@
 #include "core/StaticArrays.h"
 #include "effects/ObjectEffects.h"
 #include "narration/AudioObject.h"
+#include "narration/Words.h"
 #include "platform/Audio.h"
 #include "platform/Random.h"
 #include "platform/Tween.h"
@@ -74,7 +75,8 @@ void SortingController::Initialize() {
   Step step = Progression(StaticArrays::sortPlayCount);
   ascending = step.pool.empty() ? Random::Range(1, 100) < 50 : step.ascending;
   numbers = std::move(step.pool);
-  if (UIText* t = title.get()) t->text = ascending ? "ARRANGE IN ASCENDING" : "ARRANGE IN DESCENDING";
+  if (UIText* t = title.get())
+    t->text = ascending ? Words::Text("ordering.ascending") : Words::Text("ordering.descending");
 }
 
 void SortingController::Start() { StartRoutine(PopulateSceneRoutine()); }

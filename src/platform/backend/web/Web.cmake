@@ -86,21 +86,21 @@ set(TT_WEB_ASSET_DIR ${CMAKE_BINARY_DIR}/assets CACHE PATH "Where the asset pipe
 set(TT_ASSET_DIR ${TT_WEB_ASSET_DIR})
 file(GLOB_RECURSE TT_ASSET_INPUTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/assets/*)
 list(FILTER TT_ASSET_INPUTS EXCLUDE REGEX "/node_modules/|__pycache__")
+list(APPEND TT_ASSET_INPUTS ${TT_WORD_TABLES})
 add_custom_command(
   OUTPUT ${TT_ASSET_DIR}/manifest.json
-  COMMAND ${CMAKE_SOURCE_DIR}/tools/assets/build ${TT_ASSET_DIR}
+  COMMAND ${CMAKE_COMMAND} -E env TT_LANGUAGE=${TT_LANGUAGE} ${CMAKE_SOURCE_DIR}/tools/assets/build ${TT_ASSET_DIR}
   DEPENDS ${TT_ASSET_INPUTS}
   COMMENT "Building pictures, voice and sounds"
   VERBATIM USES_TERMINAL)
-file(GLOB_RECURSE TT_TEXT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp ${CMAKE_SOURCE_DIR}/src/*.h)
 file(GLOB TT_SHELL_FILES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/shell/*)
 set(TT_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 add_custom_command(
   OUTPUT ${TT_SITE_DIR}/index.html
   COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/make_site.py
-    --assets ${TT_ASSET_DIR} --program $<TARGET_FILE_DIR:tallytots> --sources ${CMAKE_SOURCE_DIR}/src
+    --assets ${TT_ASSET_DIR} --program $<TARGET_FILE_DIR:tallytots>
     --shell ${CMAKE_CURRENT_LIST_DIR}/shell --out ${TT_SITE_DIR}
-  DEPENDS ${TT_ASSET_DIR}/manifest.json tallytots ${TT_SHELL_FILES} ${TT_TEXT_SOURCES}
+  DEPENDS ${TT_ASSET_DIR}/manifest.json tallytots ${TT_SHELL_FILES}
     ${CMAKE_CURRENT_LIST_DIR}/make_site.py
   COMMENT "Putting the site together"
   VERBATIM)

@@ -3,7 +3,7 @@
 fonts subset to the characters the game shows, the page, the web app manifest with
 its icons, and a service worker that keeps this very build for offline play.
 
-Usage: make_site.py --assets DIR --program DIR --sources SRCDIR --shell DIR --out DIR
+Usage: make_site.py --assets DIR --program DIR --shell DIR --out DIR
 """
 import argparse
 import hashlib
@@ -25,13 +25,16 @@ def die(msg):
     sys.exit(2)
 
 
-def shown_characters(sources):
-    """Printable ASCII and every other character in the game's own source text."""
+def shown_characters(assets):
+    """Printable ASCII and every character of the screen texts of the build's word table."""
     chars = {chr(c) for c in range(0x20, 0x7F)}
-    for p in sorted(Path(sources).rglob("*")):
-        if p.suffix in (".cpp", ".h") and p.is_file():
-            chars.update(ch for ch in p.read_text(encoding="utf-8", errors="ignore") if ord(ch) > 0x7F)
-    # Signs an activity may show that a comment never wrote down.
+    path = assets / "words.json"
+    try:
+        screen = json.loads(path.read_text(encoding="utf-8"))["screen"]
+        chars.update(ch for text in screen.values() for ch in text)
+    except (OSError, ValueError, KeyError, TypeError, AttributeError) as e:
+        die("unreadable word table %s: %s" % (path, e))
+    # Signs an activity may show between its numbers.
     chars.update("×÷−–—…‘’“”")
     return "".join(sorted(chars))
 
@@ -66,7 +69,7 @@ def icon(png, size, out):
 
 def main():
     ap = argparse.ArgumentParser()
-    for a in ("assets", "program", "sources", "shell", "out"):
+    for a in ("assets", "program", "shell", "out"):
         ap.add_argument("--" + a, required=True)
     args = ap.parse_args()
     assets, program, shell, out = Path(args.assets), Path(args.program), Path(args.shell), Path(args.out)
@@ -85,7 +88,7 @@ def main():
         site = tmp / "site"
         site.mkdir()
         staged = tmp / "assets"
-        copy_assets(assets, staged, shown_characters(args.sources))
+        copy_assets(assets, staged, shown_characters(assets))
         subprocess.run([sys.executable, str(packager), str(site / "assets.data"), "--preload", str(staged) + "@/assets",
                         "--js-output=" + str(site / "assets.js"), "--no-node"], check=True, cwd=tmp,
                        stdout=subprocess.DEVNULL)
