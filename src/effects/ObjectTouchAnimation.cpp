@@ -10,7 +10,8 @@ namespace tt {
 constexpr double kTweenWait = 0.52;
 
 void ObjectTouchAnimation::OnMouseDown() {
-  if (touch) AnimateObject(Random::Range(1, 5));
+  // Not while the picture is still growing in: a zoom would come back to that size.
+  if (touch && Tween::Count(gameObject()) == 0) AnimateObject(Random::Range(1, 5));
 }
 
 void ObjectTouchAnimation::AnimateObject(int animNo) {

@@ -33,11 +33,11 @@ void WinSceneScript::DisplayPlayAgainButton() {
 
 Routine WinSceneScript::WinRoutine() {
   if (SceneObject* cup = goldCup.get()) Tween::ScaleFrom(cup, {0, 0, 0}, 1.f);
-  co_await Wait(1);
+  co_await Wait(kTriggerAt);
   ActivateTrigger();
-  co_await Wait(10);
+  co_await Wait(kSpawnFor);
   RandomSpawner::stopSpawning = true;
-  co_await Wait(2.3);
+  co_await Wait(kLeaveFor);
   DisplayPlayAgainButton();
 }
 

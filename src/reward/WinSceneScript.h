@@ -8,8 +8,15 @@ namespace tt {
 
 class WinSceneScript : public Component {
  public:
-  Ref<SceneObject> trigger;          // switched on at 1 s; carries the spawner
-  Ref<SceneObject> PlayAgainButton;  // hidden until 13.3 s
+  // The timeline, in seconds from the scene's start; the scene keeps the spawner's
+  // objects out of play again's way from kPlayAgainAt on.
+  static constexpr double kTriggerAt = 1;
+  static constexpr double kSpawnFor = 10;
+  static constexpr double kLeaveFor = 2.3;  // what is still on the screen goes
+  static constexpr double kPlayAgainAt = kTriggerAt + kSpawnFor + kLeaveFor;
+
+  Ref<SceneObject> trigger;          // switched on at kTriggerAt; carries the spawner
+  Ref<SceneObject> PlayAgainButton;  // hidden until kPlayAgainAt
   Ref<SceneObject> goldCup;
 
   void Awake() override;

@@ -4,6 +4,7 @@
 
 #include "core/MenuController.h"
 #include "effects/BackgroundResize.h"
+#include "effects/IgnoreTransparency.h"
 #include "effects/ObjectTouchAnimation.h"
 #include "platform/Log.h"
 #include "platform/Physics.h"
@@ -77,9 +78,11 @@ Surroundings ActivitySurroundings(const std::string& background, void (MenuContr
   HomeButton(canvas, menu);
   if (instruction) {
     Ref<MenuController> m(menu);
-    ImageButton(canvas, "SpeakerButton", Pic("btn_speaker"), {5.8f, 4.2f, 0}, {1.3f, 1.3f}, [m, instruction] {
-      if (MenuController* mc = m.get()) (mc->*instruction)();
-    });
+    Button* speaker = ImageButton(canvas, "SpeakerButton", Pic("btn_speaker"), {5.8f, 4.2f, 0}, {1.3f, 1.3f},
+                                  [m, instruction] {
+                                    if (MenuController* mc = m.get()) (mc->*instruction)();
+                                  });
+    speaker->gameObject()->AddComponent<IgnoreTransparency>();
   }
   return {cam, menu, canvas};
 }
@@ -148,10 +151,12 @@ MenuController* Navigation(SceneObject* parent) {
 
 Button* HomeButton(SceneObject* canvas, MenuController* menu) {
   Ref<MenuController> m(menu);
-  return ImageButton(canvas, "HomeButton", Pic("btn_home"), {-kHalfWidth43 + 0.8f, 4.2f, 0}, {1.3f, 1.3f},
-                     [m] {
-                       if (MenuController* mc = m.get()) mc->HomeButtonClicked();
-                     });
+  Button* b =
+      ImageButton(canvas, "HomeButton", Pic("btn_home"), {-kHalfWidth43 + 0.8f, 4.2f, 0}, {1.3f, 1.3f}, [m] {
+        if (MenuController* mc = m.get()) mc->HomeButtonClicked();
+      });
+  b->gameObject()->AddComponent<IgnoreTransparency>();
+  return b;
 }
 
 }  // namespace tt::kit

@@ -50,6 +50,8 @@ Button* ImageButton(SceneObject* parent, const std::string& name, const Sprite* 
 // The MenuController of a scene, on its own object.
 MenuController* Navigation(SceneObject* parent = nullptr);
 // The home button in the top-left corner of the 4:3 area, bound to HomeButtonClicked.
+// The corner buttons are round: a press on their clear corners (a bubble or balloon
+// passing there) is not theirs.
 Button* HomeButton(SceneObject* canvas, MenuController* menu);
 
 // What every activity scene has around its play: the camera, the background, the

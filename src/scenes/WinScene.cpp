@@ -4,6 +4,10 @@
 #include <vector>
 
 #include "core/MenuController.h"
+#include "effects/FadeInUIElement.h"
+#include "effects/Fadein.h"
+#include "effects/InitialScalingOfObjects.h"
+#include "effects/ObjectActions.h"
 #include "narration/Data.h"
 #include "platform/Engine.h"
 #include "platform/Physics.h"
@@ -109,10 +113,20 @@ void BuildWinScene() {
   MenuController* menu = kit::Navigation();
   Ref<MenuController> m(menu);
 
+  // The cup comes in soft and shakes when poked; balloons in front take the press
+  // first (their colliders are 2D, its own 3D).
   SceneObject* cup = kit::SpriteObject("GoldCup", Pic("gold_cup"), {0, 0.4f, 2}, kCupOrder);
-  // Something to poke in the corners while the balloons come.
-  kit::Decoration("GiftDecoration", "gift", {5.6f, 3.9f, 3}, 1.0f, {2.2f, 2.0f}, kCupOrder);
-  kit::Decoration("BearDecoration", "teddy_bear", {5.4f, -3.7f, 3}, 1.1f, {2.6f, 2.6f}, kCupOrder);
+  cup->AddComponent<Fadein>();
+  if (const Sprite* sp = cup->GetComponent<SpriteRenderer>()->sprite) {
+    cup->AddComponent<BoxCollider>()->size = {sp->size().x, sp->size().y, 1};
+  }
+  cup->AddComponent<ObjectActions>();
+  // Something to poke in the corners while the balloons come; they grow in with the cup.
+  for (SceneObject* d :
+       {kit::Decoration("GiftDecoration", "gift", {5.6f, 3.9f, 3}, 1.0f, {2.2f, 2.0f}, kCupOrder),
+        kit::Decoration("BearDecoration", "teddy_bear", {5.4f, -3.7f, 3}, 1.1f, {2.6f, 2.6f}, kCupOrder)}) {
+    d->AddComponent<InitialScalingOfObjects>();
+  }
 
   // The balloon script puts its explosion 4 units above the balloon; the burst
   // itself sits back down on the balloon.
@@ -143,11 +157,13 @@ void BuildWinScene() {
       kit::ImageButton(canvas, "PlayAgainButton", Pic("btn_play_again"), {0, -3.1f, 0}, {1.8f, 1.8f}, [m] {
         if (MenuController* mc = m.get()) mc->ContinueClicked();
       });
+  // Play again fades in as it grows, when the timeline shows it.
+  again->gameObject()->AddComponent<FadeInUIElement>();
   Button* home = kit::HomeButton(canvas, menu);
   // A tap meant for a balloon must not send the child home or restart the set.
   spawner->keepClearOf = {home->GetComponent<UIImage>(), again->GetComponent<UIImage>()};
-  // Play again shows 13.3 s into the scene, 12.3 s after the trigger starts the spawner.
-  spawner->keepClearFrom = {0, 12.3f};
+  // The spawner counts from the trigger, play again shows on the scene's timeline.
+  spawner->keepClearFrom = {0, static_cast<float>(WinSceneScript::kPlayAgainAt - WinSceneScript::kTriggerAt)};
 
   auto* script = NewObject("WinScene")->AddComponent<WinSceneScript>();
   script->trigger = trigger;

@@ -22,21 +22,14 @@ struct Question {
 
 class ArithmeticFixture : public GameFixture {
  protected:
-  // As the menu starts a set: operation and scene recorded, counter at 0, with
-  // the narrator and progress bar of a start-up.
   void Open(const std::string& scene, const std::string& op, uint64_t seed = 1234) {
     StaticArrays::operation = op;
-    StaticArrays::currentScene = scene;
-    StaticArrays::gameNo = 0;
-    BootShell();
-    Load(scene, seed);
+    OpenSet(scene, seed);
   }
   // Loads the scene again with both random streams seeded: the controllers'
   // generators take their seeds when the scene is built, the shared draws come on start.
-  void Load(const std::string& scene, uint64_t seed) {
-    Random::Seed(seed);
-    ASSERT_TRUE(SceneManager::LoadScene(scene));
-    Step();
+  void Load(const std::string& scene, uint64_t seed) override {
+    GameFixture::Load(scene, seed);
     Random::Seed(seed);
     Step();
   }

@@ -1,4 +1,5 @@
-// Start-up's reading of the stored range and the ways into the game.
+// Start-up: the wait, the loader and the arrival at the menu, the reading of the
+// stored range and the ways into the game.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -12,6 +13,42 @@
 
 namespace tt::test {
 namespace {
+
+class StartupTest : public GameFixture {};
+
+TEST_F(StartupTest, WaitsThenLoadsWithProgressAndArrivesAtTheMenu) {
+  Engine::Get().Boot(0);
+  EXPECT_EQ(SceneManager::activeSceneName(), "startup");
+  RunFor(2.38);
+  EXPECT_EQ(SceneManager::activeSceneName(), "startup");
+  EXPECT_EQ(Find("Canvas/Percent")->GetComponent<UIText>()->text, "0%");
+  ASSERT_TRUE(RunUntil([] { return SceneManager::activeSceneName() == "loader"; }, 1));
+  ASSERT_TRUE(RunUntil([] { return SceneManager::activeSceneName() == "menu"; }, 1));
+  // A fresh launch uses numbers up to 20, not the game state's own 100.
+  EXPECT_EQ(StaticArrays::upperRange, 20);
+  EXPECT_FALSE(StaticArrays::isTouchDevice);
+  EXPECT_NE(narrator(), nullptr);
+  EXPECT_NE(progressbar(), nullptr);
+}
+
+TEST_F(StartupTest, TheStoredRangeAndATouchDeviceAreRecorded) {
+  Preferences::SetInt("RANGE", 100);
+  Preferences::Save();
+  Application::DeclareTouchDevice();
+  StartGame();
+  EXPECT_EQ(StaticArrays::upperRange, 100);
+  EXPECT_TRUE(StaticArrays::isTouchDevice);
+}
+
+TEST(LoadingPercent, RoundsHalvesToEven) {
+  struct Case {
+    float progress;
+    int percent;
+  };
+  for (Case c : {Case{0, 0}, {0.45f, 50}, {0.9f, 100}, {1.0f, 100}, {0.1125f, 12}, {0.1215f, 14}}) {
+    EXPECT_EQ(LoadingPercent(c.progress), c.percent) << c.progress;
+  }
+}
 
 class StartupRangeTest : public GameFixture {};
 

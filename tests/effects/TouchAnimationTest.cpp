@@ -259,5 +259,22 @@ TEST_F(TouchAnimationTest, InitialScalingGrowsFromNothingToTheSceneScale) {
   EXPECT_EQ(o->localScale, (Vec3{2, 3, 1}));
 }
 
+// A framed picture that grows in takes no poke until it has grown: an animation
+// started then would come back to the size it had.
+TEST_F(TouchAnimationTest, APictureGrowingInTakesNoPokeUntilItHasGrown) {
+  ObjectTouchAnimation* anim = Picture();
+  SceneObject* o = anim->gameObject();
+  o->AddComponent<InitialScalingOfObjects>();
+  Step(6);
+  ASSERT_GT(o->localScale.x, 0.2f);
+  ASSERT_LT(o->localScale.x, 0.8f);
+  Tap({1, -1, 0});
+  EXPECT_TRUE(anim->touch) << "an animation began while growing in";
+  RunFor(0.6);
+  ExpectAtRest(o);
+  Tap({1, -1, 0});
+  EXPECT_FALSE(anim->touch) << "grown, it plays";
+}
+
 }  // namespace
 }  // namespace tt::test

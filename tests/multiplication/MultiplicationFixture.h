@@ -38,24 +38,21 @@ class MultiplicationFixture : public GameFixture {
   }
 
   // ---- the quiz ----
-  // As the menu starts a quiz set with this table (0: any).
+  // A quiz set with this table (0: any).
   void OpenQuiz(int table, uint64_t seed = 1234) {
     StaticArrays::multiplicationQuizNumber = table;
-    StaticArrays::currentScene = "multiplication_quiz_scene";
-    StaticArrays::gameNo = 0;
-    BootShell();
-    Load(seed);
+    OpenSet(kQuiz, seed);
   }
   // The scene again (the next question) with the shared source seeded for the
   // draw on creation and, apart, for the draws on start (one seed for both would
   // tie which is asked to which multiplier comes).
-  void Load(uint64_t seed) {
-    Random::Seed(seed);
-    ASSERT_TRUE(SceneManager::LoadScene("multiplication_quiz_scene"));
-    Step();
+  void Load(const std::string& scene, uint64_t seed) override {
+    GameFixture::Load(scene, seed);
     Random::Seed(seed * 7919 + 17);
     Step();
   }
+  void Load(uint64_t seed) { Load(kQuiz, seed); }
+  static constexpr const char* kQuiz = "multiplication_quiz_scene";
   MultiplicationController* Quiz() {
     SceneObject* o = FindObject("MultiplicationController");
     return o ? o->GetComponent<MultiplicationController>() : nullptr;

@@ -21,20 +21,14 @@ namespace tt::test {
 
 class CountingComparingFixture : public GameFixture {
  protected:
-  // As the menu starts a set, with the narrator and bar of a start-up.
   void Open(const std::string& scene, int range, uint64_t seed = 1234) {
     StaticArrays::upperRange = range;
-    StaticArrays::currentScene = scene;
-    StaticArrays::gameNo = 0;
-    BootShell();
-    Load(scene, seed);
+    OpenSet(scene, seed);
   }
   // Loads the scene as the first question of a set, its draws from seed.
-  void Load(const std::string& scene, uint64_t seed) {
+  void Load(const std::string& scene, uint64_t seed) override {
     StaticArrays::gameNo = 0;
-    Random::Seed(seed);
-    ASSERT_TRUE(SceneManager::LoadScene(scene));
-    Step();
+    GameFixture::Load(scene, seed);
     Step();
   }
   bool LoadUntil(const std::string& scene, const std::function<bool()>& want, int seeds = 4000) {

@@ -255,6 +255,20 @@ TEST_F(Counting, TheRightOptionCompletesOnce) {
   EXPECT_EQ(SceneManager::activeSceneName(), "counting_scene");
 }
 
+// Once answered the narrator says the answer, then praise: a touched object says
+// no number over them and stays as it was.
+TEST_F(Counting, AfterTheAnswerObjectsCountNoMore) {
+  Open("counting_scene", 20);
+  ASSERT_TRUE(LoadCount(5));
+  RunFor(0.6);
+  TapWhenSettled(OptionShowing(5));
+  RunFor(0.2);
+  ClearAudio();
+  ASSERT_TRUE(TapObject("object1"));
+  EXPECT_TRUE(ClipsPlayed().empty()) << ::testing::PrintToString(ClipsPlayed());
+  EXPECT_EQ(Find("object1")->GetComponent<SpriteRenderer>()->color.r, 1.0f);
+}
+
 TEST_F(Counting, TheInstructionButtonAsksTheQuestion) {
   Open("counting_scene", 20);
   ASSERT_TRUE(RunUntil([&] { return !narrator()->speaking(); }, 10)) << "the instruction never ended";

@@ -28,18 +28,9 @@ class OrderingPatternFixture : public GameFixture {
     PatternStatics::Reset();
   }
 
-  // As the menu starts a set, with the narrator and progress bar of a start-up.
   void Open(const std::string& scene, int range = 20, uint64_t seed = 1234) {
     StaticArrays::upperRange = range;
-    StaticArrays::currentScene = scene;
-    StaticArrays::gameNo = 0;
-    BootShell();
-    Load(scene, seed);
-  }
-  void Load(const std::string& scene, uint64_t seed) {
-    Random::Seed(seed);
-    ASSERT_TRUE(SceneManager::LoadScene(scene));
-    Step();
+    OpenSet(scene, seed);
   }
   std::vector<std::string> ClipsSince(size_t from) const {
     std::vector<std::string> out;

@@ -365,6 +365,31 @@ TEST_F(WinScene, CornerPicturesPlayWhenPokedAndPopNothing) {
   for (const std::string& c : ClipsPlayed()) EXPECT_EQ(c.rfind("giggle", 0), std::string::npos) << c;
 }
 
+// The cup answers a poke with a shake and comes back to rest; play again fades in
+// as it grows.
+TEST_F(WinScene, TheCupShakesWhenPokedAndPlayAgainFadesIn) {
+  Open(kBalloons);
+  RunTo(2);
+  SceneObject* cup = Find("GoldCup");
+  const Vec3 rest = cup->position();
+  ASSERT_TRUE(RunUntil([&] { return Physics2D::OverlapPoint({rest.x, rest.y}) == nullptr; }, 10));
+  Tap(rest);
+  float far = 0;
+  for (int i = 0; i < 10; ++i) {
+    Step();
+    far = std::max(far, Vec3::Distance(cup->position(), rest));
+  }
+  EXPECT_GT(far, 0.f) << "no shake";
+  RunFor(0.5);
+  EXPECT_EQ(cup->position(), rest);
+
+  RunTo(13.35);
+  ASSERT_TRUE(button()->activeInHierarchy());
+  EXPECT_LT(button()->GetComponent<UIImage>()->color.a, 1.f);
+  RunTo(13.7);
+  EXPECT_FLOAT_EQ(button()->GetComponent<UIImage>()->color.a, 1.f);
+}
+
 TEST_F(WinScene, OnATouchDeviceTheFingerPops) {
   StaticArrays::isTouchDevice = true;
   UseTouch(true);

@@ -3,6 +3,7 @@
 // registry, a fresh game state.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "app/Game.h"
@@ -13,6 +14,7 @@
 #include "narration/AudioObject.h"
 #include "narration/Data.h"
 #include "platform/Assets.h"
+#include "platform/Random.h"
 #include "scenes/Scenes.h"
 #include "support/GameHarness.h"
 
@@ -54,6 +56,22 @@ class GameFixture : public GameHarness {
   void BootShell() {
     SceneManager::Register("__shell", [] { BuildPersistentShell(); });
     Engine::Get().Boot("__shell");
+    Step();
+  }
+
+  // As the menu starts a set of scene (the activity's own setting already made): the
+  // scene recorded, the counter at 0, the narrator and progress bar of a start-up,
+  // then the first question through the fixture's Load.
+  void OpenSet(const std::string& scene, uint64_t seed) {
+    StaticArrays::currentScene = scene;
+    StaticArrays::gameNo = 0;
+    BootShell();
+    Load(scene, seed);
+  }
+  // Loads the scene, its draws from seed; the activities' fixtures seed their own way.
+  virtual void Load(const std::string& scene, uint64_t seed) {
+    Random::Seed(seed);
+    ASSERT_TRUE(SceneManager::LoadScene(scene));
     Step();
   }
 

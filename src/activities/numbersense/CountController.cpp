@@ -29,16 +29,13 @@ void MoveBy(SceneObject* o, float dx, float dy) {
 void CountController::Awake() {
   instance = Ref<CountController>(this);
   // The transition clip between questions; the first comes with the menu's own.
-  if (StaticArrays::gameNo != 0) {
-    if (AudioObject* n = activity::Narrator()) n->PlayDialogDisplayClip();
-  }
+  activity::BeginQuestion(true);
   for (const Ref<SceneObject>& o : objects) {
     if (o) o->SetActive(false);
   }
   for (SceneObject* o : {basketCountObject.get(), row1.get(), row2.get(), row3.get()}) {
     if (o) o->SetActive(false);
   }
-  ++StaticArrays::gameNo;
 }
 
 void CountController::Start() {
@@ -164,7 +161,9 @@ void CountController::Update() {
 }
 
 void CountController::PlaySequenceNumber(SceneObject* currentCountObj) {
-  if (!currentCountObj) return;
+  // Once answered the narrator says the answer and the praise: a count now would
+  // say another number over them.
+  if (!currentCountObj || answered_) return;
   std::string lower = currentCountObj->name;
   for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   if (lower.find("basket") != std::string::npos) {

@@ -22,7 +22,6 @@ class CountController : public Component {
   Color greyColor{200 / 255.f, 200 / 255.f, 200 / 255.f, 200 / 255.f};
 
   static inline int objectCount = 0;
-  static inline bool enableOptions = true;
   static inline Ref<CountController> instance;
 
   void Awake() override;

@@ -5,7 +5,6 @@
 namespace tt {
 
 void CountObjectScript::OnMouseDown() {
-  if (!CountController::enableOptions) return;
   if (CountController* c = CountController::instance.get()) c->PlaySequenceNumber(gameObject());
 }
 

@@ -21,7 +21,7 @@ void Pulse(SceneObject* o) {
 }  // namespace
 
 void MaxMinController::Awake() {
-  ++StaticArrays::gameNo;
+  activity::BeginQuestion();
   const int range = StaticArrays::upperRange;
   leftNo = Random::Range(0, range + 1);
   rightNo = Random::Range(0, range + 1);

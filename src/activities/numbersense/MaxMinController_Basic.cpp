@@ -68,8 +68,6 @@ void Pulse(SceneObject* o, int d) {
 
 void MaxMinController_Basic::Awake() {
   instance = Ref<MaxMinController_Basic>(this);
-  const bool first = StaticArrays::gameNo == 0;
-  ++StaticArrays::gameNo;
   for (size_t i = 0; i < leftObjects.size(); ++i) {
     if (SceneObject* o = leftObjects[i].get()) o->SetActive(false);
     if (SceneObject* o = rightObjects[i].get()) o->SetActive(false);
@@ -88,9 +86,8 @@ void MaxMinController_Basic::Awake() {
     rightNo = Random::Range(10, 20);
   }
   answer = leftNo < rightNo ? "<" : leftNo > rightNo ? ">" : "=";
-  if (!first) {
-    if (AudioObject* n = activity::Narrator()) n->PlayDialogDisplayClip();
-  }
+  // Last, so the numbers are drawn before the transition clip picks its own.
+  activity::BeginQuestion(true);
 }
 
 void MaxMinController_Basic::Start() {
