@@ -181,6 +181,7 @@ EMSCRIPTEN_KEEPALIVE const char* tt_test_probe() {
                       {"width", game->backend.width()},
                       {"height", game->backend.height()},
                       {"frames", game->backend.framesDrawn()},
+                      {"time", tt::Time::unscaledTime()},
                       {"decoded", game->audio.decodedClips()},
                       {"touch", tt::Application::isMobilePlatform()},
                       {"texts", texts}};

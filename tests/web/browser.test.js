@@ -156,7 +156,8 @@ async function main() {
     check(p.touch === true, 'a touch device reads touches');
     check(!p.buttons.some((b) => b.name === 'QuitButton'), 'no quit button: a page cannot quit');
     check(await js('Module.ttAudioContext === undefined'), 'no sound before a gesture');
-    await new Promise((r) => setTimeout(r, 600));  // the notice grows in
+    // The notice grows in and the title fades in: wait in game time, which a loaded machine slows.
+    if (!await until('the menu settled', (q) => q.time >= p.time + 2, 30)) return;
     const shotPng = Buffer.from((await cdp.send('Page.captureScreenshot', { format: 'png' })).data, 'base64');
     const shot = decodePng(shotPng);
     // Kept beside the build, to look at when a check below fails.
