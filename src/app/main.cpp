@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Autoplay.h"
 #include "app/Game.h"
-#include "app/Monkey.h"
+#include "app/robot/Autoplay.h"
+#include "app/robot/Monkey.h"
 #include "narration/Data.h"
 #include "platform/Application.h"
 #include "platform/Assets.h"

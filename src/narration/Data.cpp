@@ -93,8 +93,17 @@ bool Data::LoadFromAssets(std::string* error) {
   for (const Sprite* s : d.objectSprites) {
     if (!names.insert(s->name).second) return l.Fail("'objectSprites' has the name '" + s->name + "' twice");
   }
+  for (const auto& [field, value] : m["catalogue"].items()) {
+    if (!value.is_string()) continue;
+    if (const AudioClip* c = Assets::GetClip(value.get<std::string>())) d.clipFields_[field] = c;
+  }
   *this = std::move(d);
   return true;
+}
+
+const AudioClip* Data::Clip(std::string_view field) const {
+  auto it = clipFields_.find(field);
+  return it == clipFields_.end() ? nullptr : it->second;
 }
 
 Data& Data::Main() {

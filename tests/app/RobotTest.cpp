@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/Autoplay.h"
-#include "app/Monkey.h"
+#include "app/robot/Autoplay.h"
+#include "app/robot/Monkey.h"
 #include "platform/Application.h"
 #include "platform/Preferences.h"
 #include "platform/Render.h"
+#include "scenes/SceneKit.h"
 #include "support/GameFixture.h"
 
 namespace tt::test {
@@ -59,6 +60,39 @@ TEST_F(Robots, AutoplayPlaysEveryCardAtBothRangesAndPlaysAgainOnce) {
   // The last trips were at 100, chosen in the settings dialog as a parent would.
   EXPECT_EQ(Preferences::GetInt(StaticArrays::RANGE, 0), 100);
   EXPECT_LT(a.longestUnanswerable(), 20);
+}
+
+// The trips come from the activities' descriptors: the cards in the menu's order at
+// 20, then those that go by the range at 100, and an activity added to the list
+// brings its own.
+TEST_F(Robots, TripsComeFromTheActivitiesDescriptors) {
+  ActivityList list = Activities();
+  list.push_back({
+      .name = "bigger",
+      .card = {.object = "BiggerCard", .picture = "card_counting", .label = "Bigger"},
+      .scenes = {{.name = "bigger_scene", .build = [] { kit::MainCamera(); }, .look = [] { return Look{}; }}},
+  });
+  SetActivities(list);
+  SceneManager::Register("bigger_scene", list.back().scenes.front().build);
+  std::vector<robot::Trip> trips = robot::Trips(true);
+  std::vector<std::string> scenes;
+  for (const robot::Trip& t : trips) scenes.push_back(t.scene);
+  EXPECT_EQ(scenes, (std::vector<std::string>{
+                        "counting_scene", "compare_basic", "sorting_scene", "pattern_scene", "addition_basic",
+                        "subtraction_basic", "multiplication_learn_scene", "multiplication_quiz_scene",
+                        "bigger_scene", "compare_scene", "addition_scene", "subtraction_scene"}));
+  const robot::Trip& bigger = trips[8];
+  EXPECT_EQ(bigger.label, "Bigger");
+  EXPECT_EQ(bigger.route, std::vector<std::string>{"Canvas/BiggerCard"});
+  EXPECT_EQ(bigger.range, 0);
+  const robot::Trip& quiz = trips[7];
+  EXPECT_EQ(quiz.route, (std::vector<std::string>{"Canvas/MultiplicationCard",
+                                                  "Canvas/MultiplicationModeScreen/Panel/QuizCard",
+                                                  "Canvas/MultiplicationQuizNoScreen/Panel/Table0"}));
+  EXPECT_EQ(trips[9].route, std::vector<std::string>{"Canvas/CompareCard/CompareNumbersCard"});
+  EXPECT_EQ(trips[9].range, 100);
+  EXPECT_EQ(trips[10].range, 100);
+  EXPECT_TRUE(Autoplay::HasMove("bigger_scene"));
 }
 
 struct WrongCase {
