@@ -62,37 +62,46 @@ TEST_F(Robots, AutoplayPlaysEveryCardAtBothRangesAndPlaysAgainOnce) {
   EXPECT_LT(a.longestUnanswerable(), 20);
 }
 
-// The trips come from the activities' descriptors: the cards in the menu's order at
-// 20, then those that go by the range at 100, and an activity added to the list
-// brings its own.
+// The trips come from the activities' descriptors: every card in the menu's order at
+// 20 (the scenes of any range and of 20), then those that go by the range at 100;
+// an activity added to the list brings its own.
 TEST_F(Robots, TripsComeFromTheActivitiesDescriptors) {
   ActivityList list = Activities();
   list.push_back({
-      .name = "bigger",
-      .card = {.object = "BiggerCard", .picture = "card_counting", .label = "Bigger"},
-      .scenes = {{.name = "bigger_scene", .build = [] { kit::MainCamera(); }, .look = [] { return Look{}; }}},
+      .name = "probe",
+      .card = {.object = "ProbeCard", .picture = "card_counting", .label = "Probe"},
+      .scenes = {{.name = "probe_scene", .build = [] { kit::MainCamera(); }, .look = [] { return Look{}; }}},
   });
   SetActivities(list);
-  SceneManager::Register("bigger_scene", list.back().scenes.front().build);
-  std::vector<robot::Trip> trips = robot::Trips(true);
+  SceneManager::Register("probe_scene", list.back().scenes.front().build);
+  std::vector<std::string> want;
+  for (int range : {20, 100}) {
+    for (const Activity& a : Activities()) {
+      for (const ActivityScene& s : a.scenes) {
+        if (range == 20 ? s.range != 100 : s.range == 100) want.push_back(s.name);
+      }
+    }
+  }
+  const std::vector<robot::Trip> trips = robot::Trips(true);
+  std::map<std::string, robot::Trip> by;
   std::vector<std::string> scenes;
-  for (const robot::Trip& t : trips) scenes.push_back(t.scene);
-  EXPECT_EQ(scenes, (std::vector<std::string>{
-                        "counting_scene", "compare_basic", "sorting_scene", "pattern_scene", "addition_basic",
-                        "subtraction_basic", "multiplication_learn_scene", "multiplication_quiz_scene",
-                        "bigger_scene", "compare_scene", "addition_scene", "subtraction_scene"}));
-  const robot::Trip& bigger = trips[8];
-  EXPECT_EQ(bigger.label, "Bigger");
-  EXPECT_EQ(bigger.route, std::vector<std::string>{"Canvas/BiggerCard"});
-  EXPECT_EQ(bigger.range, 0);
-  const robot::Trip& quiz = trips[7];
-  EXPECT_EQ(quiz.route, (std::vector<std::string>{"Canvas/MultiplicationCard",
-                                                  "Canvas/MultiplicationModeScreen/Panel/QuizCard",
-                                                  "Canvas/MultiplicationQuizNoScreen/Panel/Table0"}));
-  EXPECT_EQ(trips[9].route, std::vector<std::string>{"Canvas/CompareCard/CompareNumbersCard"});
-  EXPECT_EQ(trips[9].range, 100);
-  EXPECT_EQ(trips[10].range, 100);
-  EXPECT_TRUE(Autoplay::HasMove("bigger_scene"));
+  for (const robot::Trip& t : trips) {
+    scenes.push_back(t.scene);
+    by[t.scene] = t;
+  }
+  EXPECT_EQ(scenes, want);
+  EXPECT_EQ(by["probe_scene"].label, "Probe");
+  EXPECT_EQ(by["probe_scene"].route, std::vector<std::string>{"Canvas/ProbeCard"});
+  EXPECT_EQ(by["probe_scene"].range, 0);
+  EXPECT_EQ(
+      by["multiplication_quiz_scene"].route,
+      (std::vector<std::string>{"Canvas/MultiplicationCard", "Canvas/MultiplicationModeScreen/Panel/QuizCard",
+                                "Canvas/MultiplicationQuizNoScreen/Panel/Table0"}));
+  EXPECT_EQ(by["compare_scene"].route, std::vector<std::string>{"Canvas/CompareCard/CompareNumbersCard"});
+  EXPECT_EQ(by["compare_scene"].range, 100);
+  EXPECT_EQ(by["addition_basic"].range, 20);
+  EXPECT_EQ(by["addition_scene"].range, 100);
+  EXPECT_TRUE(Autoplay::HasMove("probe_scene"));
 }
 
 struct WrongCase {

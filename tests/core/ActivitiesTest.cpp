@@ -186,26 +186,29 @@ TEST_F(ActivitiesTest, EveryCardOpensWhatItsDescriptorSaysAtBothRanges) {
 TEST_F(ActivitiesTest, AnActivityAddedToTheListHasItsCardSceneAndSpeaker) {
   ActivityList list = Activities();
   list.push_back({
-      .name = "bigger",
-      .card = {.object = "BiggerCard", .picture = "card_counting", .label = "Bigger"},
-      .scenes = {{.name = "bigger_scene",
+      .name = "probe",
+      .card = {.object = "ProbeCard", .picture = "card_counting", .label = "Probe"},
+      .scenes = {{.name = "probe_scene",
                   .build = [] { kit::ActivitySurroundings("bg_sky"); },
                   .look = [] { return Look{}; }}},
       .clips = {"countQuestion"},
   });
   SetActivities(list);
-  SceneManager::Register("bigger_scene", list.back().scenes.front().build);
+  SceneManager::Register("probe_scene", list.back().scenes.front().build);
   Preferences::SetInt("privacy", 1);
   StartGame();
-  SceneObject* card = Find("Canvas/BiggerCard");
+  SceneObject* card = Find("Canvas/ProbeCard");
   ASSERT_NE(card, nullptr);
   EXPECT_EQ(card->GetComponent<UIImage>()->color.r, 1.f) << "not faded";
-  // Eight cards: two rows of four.
-  EXPECT_FLOAT_EQ(card->position().y, Find("Canvas/" + list[4].card.object)->position().y);
-  Click("Canvas/BiggerCard");
+  // The last place of a grid for one more card than before.
+  const kit::CardGrid grid = kit::LayOutCards(static_cast<int>(list.size()), 5 * Camera::main()->aspect());
+  EXPECT_FLOAT_EQ(card->position().x, grid.places.back().x);
+  EXPECT_FLOAT_EQ(card->position().y, grid.places.back().y);
+  EXPECT_FLOAT_EQ(card->localScale.x, grid.scale);
+  Click("Canvas/ProbeCard");
   Step();
-  EXPECT_EQ(SceneManager::activeSceneName(), "bigger_scene");
-  EXPECT_EQ(StaticArrays::currentScene, "bigger_scene");
+  EXPECT_EQ(SceneManager::activeSceneName(), "probe_scene");
+  EXPECT_EQ(StaticArrays::currentScene, "probe_scene");
   EXPECT_EQ(StaticArrays::gameNo, 0);
   RunFor(1);
   ClearAudio();
