@@ -1,7 +1,6 @@
 #pragma once
 // Navigation: starts every activity (a question set), opens the menu's dialogs,
 // and serves the home, play-again and instruction buttons of every scene.
-#include <functional>
 #include <string>
 
 #include "platform/Object.h"

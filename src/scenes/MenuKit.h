@@ -28,7 +28,9 @@ inline constexpr Vec2 kCardSize{3.0f, 2.4f};
 
 // Where the activities' cards go: rows of equal columns from the top, the last one
 // centred, as large as fits (up to kMaxCardScale) between the title and the
-// grown-ups' row, inside the 4:3 area and the view; never smaller than 1.2 units.
+// grown-ups' row, inside the 4:3 area and the view (narrower than 4:3 too). Up to 21
+// cards, three times today's, stay at least 1.2 units across from 5:4 to 32:9
+// (tests/core/ActivitiesTest.cpp); more would need a second page.
 struct CardGrid {
   int columns = 0, rows = 0;
   float scale = 1;           // of a card of kCardSize

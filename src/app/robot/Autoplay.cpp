@@ -149,9 +149,9 @@ void Autoplay::PlayReward() {
   }
 }
 
-void Autoplay::PlayActivity(const ActivityScene& move) {
+void Autoplay::PlayActivity(const ActivityScene& entry) {
   const double now = robot::Now();
-  Look l = move.look();
+  Look l = entry.look();
   if (l.done) {
     if (!hand_.busy() && now >= nextTouch_ && loadAwaited_.empty()) {
       if (SceneObject* home = robot::Navigator::Home()) {
@@ -178,8 +178,8 @@ void Autoplay::PlayActivity(const ActivityScene& move) {
   idleSince_ = now;
   if (!questionOpen_ || l.question != q_.text) {
     closeQuestion();
-    if (move.setLength > 0 && setAnswers_ >= move.setLength) {
-      Fail("autoplay: stall: the set in '" + scene_ + "' went past " + std::to_string(move.setLength) +
+    if (entry.setLength > 0 && setAnswers_ >= entry.setLength) {
+      Fail("autoplay: stall: the set in '" + scene_ + "' went past " + std::to_string(entry.setLength) +
            " answers without reaching winscene");
       return;
     }

@@ -48,7 +48,7 @@ class Autoplay : public Robot {
   void EnterScene(const std::string& scene);
   void PlayMenu();
   void PlayReward();
-  void PlayActivity(const ActivityScene& activity);
+  void PlayActivity(const ActivityScene& entry);
   void ExpectLoad(const std::string& what);
   void CensusLine(const char* when);
 
