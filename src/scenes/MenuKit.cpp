@@ -37,8 +37,8 @@ Button* Card(SceneObject* parent, const std::string& name, const std::string& pi
 CardGrid LayOutCards(int count, float viewHalfWidth) {
   CardGrid g;
   if (count <= 0) return g;
-  // Inside the 4:3 area, and inside a narrower view with a margin.
-  const float width = 2 * std::min(kHalfWidth43, viewHalfWidth - 0.1f);
+  // Inside the 4:3 area, and a margin in from the view's edges (a 4:3 view's too).
+  const float width = 2 * std::min(kHalfWidth43, viewHalfWidth - 0.35f);
   const float height = kCardsTop - kCardsBottom;
   for (int columns = 1; columns <= count; ++columns) {
     const int rows = (count + columns - 1) / columns;
