@@ -22,9 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "activities/arithmetic/FloatingObj.h"
 #include "app/Game.h"
-#include "core/MenuController.h"
+#include "core/Activity.h"
 #include "core/StaticArrays.h"
 #include "narration/Data.h"
 #include "platform/Application.h"
@@ -108,10 +107,34 @@ class Gallery {
     e.button.y = static_cast<int>(std::floor(window_.drawableHeight() - s.y));
     window_.Handle(e);
   }
+  void MouseMove(tt::Vec3 world) {
+    tt::Camera* cam = tt::Camera::main();
+    if (!cam) return;
+    tt::Vec3 s = cam->WorldToScreenPoint(world);
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.which = 0;
+    e.motion.state = SDL_BUTTON_LMASK;
+    e.motion.x = static_cast<int>(std::floor(s.x));
+    e.motion.y = static_cast<int>(std::floor(window_.drawableHeight() - s.y));
+    window_.Handle(e);
+  }
   void Tap(tt::Vec3 world) {
     Mouse(true, world);
     Frame();
     Mouse(false, world);
+    Frame();
+  }
+  // Pressed at from, moved there over a fifth of a second, let go at to.
+  void Drag(tt::Vec3 from, tt::Vec3 to) {
+    Mouse(true, from);
+    Frame();
+    const int steps = 12;
+    for (int i = 1; i <= steps; ++i) {
+      MouseMove(tt::Vec3::Lerp(from, to, static_cast<float>(i) / steps));
+      Frame();
+    }
+    Mouse(false, to);
     Frame();
   }
   bool TapObject(const std::string& path) {
@@ -176,134 +199,83 @@ class Gallery {
   double opened_ = 0;
 };
 
-// ---- the arithmetic activities, read the way the tests read them ----
+// ---- the activities, read through the robot's look of their descriptor ----
 
-struct Question {
-  int first = 0, second = 0;
-  std::string op;
-  bool ok = false;
-};
-
-Question Asked() {
-  Question q;
-  tt::SceneObject* b = tt::FindObject("question_board");
-  auto* t = b ? b->GetComponent<tt::TextMesh>() : nullptr;
-  if (!t) return q;
-  char op[8] = {};
-  q.ok = std::sscanf(t->text.c_str(), "%d %7s %d", &q.first, op, &q.second) == 3;
-  q.op = op;
-  return q;
-}
-
-std::vector<tt::SceneObject*> Bubbles() {
-  std::vector<tt::SceneObject*> out;
-  tt::Scene* s = tt::Engine::Get().activeScene();
-  if (!s) return out;
-  for (auto& r : s->roots) {
-    if (!r->isDestroyed() && r->GetComponent<tt::FloatingObj>()) out.push_back(r.get());
-  }
-  return out;
-}
-
-tt::SceneObject* RightBubble() {
-  Question q = Asked();
-  if (!q.ok) return nullptr;
-  std::string right = std::to_string(q.op == "+" ? q.first + q.second : q.first - q.second);
-  for (tt::SceneObject* o : Bubbles()) {
-    auto* t = o->GetComponentInChildren<tt::TextMesh>(true);
-    auto* c = o->GetComponent<tt::PolygonCollider2D>();
-    if (t && t->text == right && (!c || c->enabled())) return o;
-  }
-  return nullptr;
-}
-
-// A bubble can be tapped once it is below the buttons' band, clear of the board
-// (drawn in front) and of the other bubbles.
-bool Clear(tt::SceneObject* t) {
-  if (t->position().y > 3.0f) return false;
-  if (auto* r = t->GetComponent<tt::SpriteRenderer>(); r && r->sortingOrder >= 98) return true;
-  if (tt::SceneObject* b = tt::FindObject("question_board")) {
-    tt::Vec3 d = t->position() - b->position();
-    if (std::abs(d.x) < 3.0f * b->localScale.x + 0.8f && std::abs(d.y) < 0.8f * b->localScale.y + 0.8f)
-      return false;
-  }
-  for (tt::SceneObject* other : Bubbles()) {
-    if (other != t && tt::Vec3::Distance(other->position(), t->position()) < 1.6f) return false;
-  }
-  return true;
-}
-
-size_t SpokenSince(size_t from) {
-  size_t n = 0;
-  const auto& log = tt::AudioLog::entries();
-  for (size_t i = from; i < log.size(); ++i) {
-    if (log[i].kind != tt::AudioLogEntry::Kind::Stop && log[i].clip.rfind("dialog_", 0) != 0) ++n;
-  }
-  return n;
-}
-
-void Activity(Gallery& g, const std::string& scene) {
-  const bool basic = scene.find("_basic") != std::string::npos;
-  g.Open(scene, basic ? 20 : 100);
-  // Mid-question: the introduction over (board open to taps, or the sum spoken).
-  g.RunUntil([] { return Asked().ok; }, 8);
-  tt::SceneObject* board = tt::FindObject("question_board");
-  if (!board || !Asked().ok) {
-    // Not an arithmetic board: one shot a few seconds in.
-    g.RunFor(std::max(0.0, 4.0 - g.SinceOpen()));
-    char when[32];
-    std::snprintf(when, sizeof when, ", %.0f s in", g.SinceOpen());
-    g.Shot(scene + "_question", scene + when);
+// Each scene of an activity a few seconds into its first question, and again just
+// after its right answer, found by the look and touched through the window's mouse.
+// A scene with "_basic" in its name is shot at range 20, any other at 100.
+void Activity(Gallery& g, const tt::ActivityScene& scene) {
+  const std::string& name = scene.name;
+  if (!scene.look) {
+    g.Problem("no look to answer " + name + " by");
     return;
   }
-  auto* box = board->GetComponent<tt::BoxCollider2D>();
-  bool ready = g.RunUntil([&] { return basic ? box && box->enabled() : SpokenSince(0) >= 3; }, 15);
-  if (!ready) g.Problem("the question never became answerable");
-  g.RunFor(0.5);
-  Question q = Asked();
-  std::string sum = std::to_string(q.first) + " " + q.op + " " + std::to_string(q.second);
-  g.Shot(scene + "_question", scene + ": " + sum);
+  const bool basic = name.find("_basic") != std::string::npos;
+  g.Open(name, basic ? 20 : 100);
+  // Mid-question: the answer there to be touched, and a few seconds in.
+  tt::Look l;
+  if (!g.RunUntil([&] { return (l = scene.look()).open && l.right; }, 20)) {
+    g.Problem("the question never became answerable");
+  }
+  g.RunFor(std::max(0.5, 4.0 - g.SinceOpen()));
+  l = scene.look();
+  const std::string question = l.question;
+  char when[32];
+  std::snprintf(when, sizeof when, ", %.0f s in", g.SinceOpen());
+  g.Shot(name + "_question", name + when);
 
-  tt::Ref<tt::SceneObject> right;
-  if (!g.RunUntil([&] { return (right = tt::Ref<tt::SceneObject>(RightBubble())) && Clear(right.get()); },
-                  20)) {
-    g.Problem("no clear bubble with the right answer");
+  // The right answer: a tap or a drag, and again where it takes more than one
+  // (each tile of the ordering), until the look sees the question answered.
+  bool touched = false, answered = false;
+  auto over = [&] { return l.done || !l.open || l.question != question; };
+  for (int move = 0; move < 8 && !answered; ++move) {
+    if (!g.RunUntil(
+            [&] {
+              l = scene.look();
+              answered = touched && over();
+              return answered || (l.open && l.right);
+            },
+            20)) {
+      g.Problem("no right answer to touch");
+      return;
+    }
+    if (answered) break;
+    if (l.rightTo) {
+      g.Drag(*l.right, *l.rightTo);
+    } else {
+      g.Tap(*l.right);
+    }
+    touched = true;
+    // Taken once the look says so; a drag's piece settles first.
+    g.RunUntil(
+        [&] {
+          l = scene.look();
+          return answered = over();
+        },
+        1.0);
+  }
+  if (!answered) {
+    g.Problem("the right answer was not taken");
     return;
   }
-  g.Tap(right->position());
-  // The board has come forward by then.
+  // The answer shown: the board come forward, the piece in its place.
   g.RunFor(basic ? 1.0 : 1.5);
-  g.Shot(scene + "_answered", scene + ": " + sum + " answered");
+  g.Shot(name + "_answered", name + ": " + question + " answered");
 }
 
 // ---- the menu and its dialogs ----
 
 void MenuDialog(Gallery& g, const std::string& name, const std::string& label,
-                const std::vector<std::string>& taps, const std::string& dialog,
-                void (tt::MenuController::*fallback)() = nullptr) {
+                const std::vector<std::string>& taps, const std::string& dialog) {
   g.Open("menu");
   g.RunFor(1.0);
   for (const std::string& t : taps) {
     if (!g.TapObject(t)) g.Problem("no active " + t + " to tap");
     g.RunFor(0.6);
   }
-  tt::SceneObject* d = tt::FindObject(dialog);
-  std::string shown = label;
-  if (!d && fallback) {
-    // The control is faded while its activity is not in the build; the dialog
-    // still shows what it will look like.
-    tt::SceneObject* nav = tt::FindObject("MenuController");
-    auto* mc = nav ? nav->GetComponent<tt::MenuController>() : nullptr;
-    if (mc) {
-      (mc->*fallback)();
-      shown += " (opened directly)";
-    }
-    g.RunFor(0.6);
-    d = tt::FindObject(dialog);
-  }
-  if (!d) g.Problem(dialog + " did not open");
+  if (!tt::FindObject(dialog)) g.Problem(dialog + " did not open");
   g.RunFor(0.6);
-  g.Shot(name, shown);
+  g.Shot(name, label);
 }
 
 uint64_t SeedFor(int kind) {
@@ -346,11 +318,17 @@ void PlayEverything(Gallery& g) {
   }
   MenuDialog(g, "menu_quit", "menu: quit", {"Canvas/QuitButton"}, "Canvas/QuitDialog");
   MenuDialog(g, "menu_times_mode", "menu: times tables", {"Canvas/MultiplicationCard"},
-             "Canvas/MultiplicationModeScreen", &tt::MenuController::ShowMultiplicationModeSelectionScreen);
-  MenuDialog(g, "menu_times_table", "menu: which table", {}, "Canvas/MultiplicationQuizNoScreen",
-             &tt::MenuController::ShowMultiplicationQuizNoSelectionScreen);
+             "Canvas/MultiplicationModeScreen");
+  MenuDialog(g, "menu_times_table", "menu: which table",
+             {"Canvas/MultiplicationCard", "Canvas/MultiplicationModeScreen/Panel/QuizCard"},
+             "Canvas/MultiplicationQuizNoScreen");
 
-  for (const std::string& scene : tt::ActivityScenes()) Activity(g, scene);
+  // Every scene of every activity in this build, in the menu's order.
+  for (const tt::Activity& a : tt::Activities()) {
+    for (const tt::ActivityScene& scene : a.scenes) {
+      if (tt::SceneManager::BuildIndexOf(scene.name) >= 0) Activity(g, scene);
+    }
+  }
 
   Reward(g, tt::RandomSpawner::kBalloons, "balloons", 5.0, "reward_balloons");
   Reward(g, tt::RandomSpawner::kFruit, "fruit", 5.0, "reward_fruit");

@@ -3,6 +3,10 @@
 #include <functional>
 #include <string>
 
+#include "activities/arithmetic/ArithmeticActivities.h"
+#include "activities/multiplication/MultiplicationActivities.h"
+#include "activities/numbersense/NumbersenseActivities.h"
+#include "core/Activity.h"
 #include "core/ProgressbarScript.h"
 #include "core/Startup.h"
 #include "core/StaticArrays.h"
@@ -16,39 +20,33 @@ namespace tt {
 
 namespace {
 
-// The game's scenes in build order: 0 the start-up scene, 1 the scene that loads the
-// menu, then every other by its fixed name. opens says what the menu does before it
-// opens the scene, so --scene can do the same.
-// Visit: recorded to come back to, but no set is started (the times-table learning).
-enum class Opens { Itself, NoSet, Visit, Set };
-struct GameScene {
+// The shell's scenes, first in build order: 0 the start-up scene, 1 the scene that
+// loads the menu, then the menu and the reward scene. The activities' scenes follow.
+struct ShellScene {
   const char* name;
   void (*build)();
-  Opens opens;
-  const char* operation;         // the arithmetic scenes' operation, else nullptr
+  bool boots;                    // opens by itself, before the narrator and the bar exist
   float (*prepare)() = nullptr;  // work done during the scene's asynchronous load
 };
-constexpr GameScene kScenes[] = {
-    {"startup", BuildStartupScene, Opens::Itself, nullptr},
+constexpr ShellScene kShell[] = {
+    {"startup", BuildStartupScene, true},
     // Its asynchronous load carries the start-up's work (decoding the sounds).
-    {"loader", BuildLoaderScene, Opens::Itself, nullptr, StepLoadingWork},
-    {"menu", BuildMenuScene, Opens::NoSet, nullptr},
-    {"winscene", BuildWinScene, Opens::NoSet, nullptr},
-    {"addition_basic", BuildAdditionBasicScene, Opens::Set, "+"},
-    {"subtraction_basic", BuildSubtractionBasicScene, Opens::Set, "-"},
-    {"addition_scene", BuildFloatingScene, Opens::Set, "+"},
-    {"subtraction_scene", BuildFloatingScene, Opens::Set, "-"},
-    {"sorting_scene", BuildSortingScene, Opens::Set, nullptr},
-    {"pattern_scene", BuildPatternScene, Opens::Set, nullptr},
-    {"multiplication_learn_scene", BuildMultiplicationLearnScene, Opens::Visit, nullptr},
-    {"multiplication_quiz_scene", BuildMultiplicationQuizScene, Opens::Set, nullptr},
-    {"counting_scene", BuildCountingScene, Opens::Set, nullptr},
-    {"compare_basic", BuildCompareBasicScene, Opens::Set, nullptr},
-    {"compare_scene", BuildCompareScene, Opens::Set, nullptr},
+    {"loader", BuildLoaderScene, true, StepLoadingWork},
+    {"menu", BuildMenuScene, false},
+    {"winscene", BuildWinScene, false},
 };
 
-const GameScene* Entry(std::string_view name) {
-  for (const GameScene& g : kScenes) {
+// Every activity, in menu order: each folder adds its own.
+ActivityList GameActivities() {
+  ActivityList list;
+  AddNumbersenseActivities(list);
+  AddArithmeticActivities(list);
+  AddMultiplicationActivities(list);
+  return list;
+}
+
+const ShellScene* Shell(std::string_view name) {
+  for (const ShellScene& g : kShell) {
     if (name == g.name) return &g;
   }
   return nullptr;
@@ -59,23 +57,36 @@ constexpr const char* kBootScene = "boot_into";
 }  // namespace
 
 void RegisterGameScenes() {
-  for (const GameScene& g : kScenes) {
+  ActivityList activities = GameActivities();
+  // A descriptor naming what the assets lack: a line each, which fails every test and robot.
+  for (const std::string& problem : ActivityProblems(activities)) LogError(problem);
+  SetActivities(std::move(activities));
+  for (const ShellScene& g : kShell) {
     SceneManager::Register(g.name, g.build, g.prepare ? std::function<float()>(g.prepare) : nullptr);
+  }
+  for (const Activity& a : Activities()) {
+    for (const ActivityScene& s : a.scenes) {
+      if (s.build) SceneManager::Register(s.name, s.build);
+    }
   }
 }
 
 std::vector<std::string> ActivityScenes() {
   std::vector<std::string> out;
-  for (const GameScene& g : kScenes) {
-    if (g.opens == Opens::Set) out.emplace_back(g.name);
+  for (const Activity& a : Activities()) {
+    for (const ActivityScene& s : a.scenes) {
+      if (s.build && s.opens == Opens::Set) out.push_back(s.name);
+    }
   }
   return out;
 }
 
 std::vector<std::string> MenuScenes() {
   std::vector<std::string> out;
-  for (const GameScene& g : kScenes) {
-    if (g.opens == Opens::Set || g.opens == Opens::Visit) out.emplace_back(g.name);
+  for (const Activity& a : Activities()) {
+    for (const ActivityScene& s : a.scenes) {
+      if (s.build) out.push_back(s.name);
+    }
   }
   return out;
 }
@@ -86,8 +97,9 @@ bool BootInto(std::string_view name) {
     LogError("no scene '" + std::string(name) + "' to start");
     return false;
   }
-  const GameScene* game = Entry(name);
-  if (!game || game->opens == Opens::Itself) return Engine::Get().Boot(index);
+  const ShellScene* shell = Shell(name);
+  const ActivityScene* game = ActivitySceneNamed(name);
+  if ((shell && shell->boots) || (!shell && !game)) return Engine::Get().Boot(index);
 
   // What start-up does before the menu: the device kind, the stored range, and the
   // narrator and bar that live for the whole run. Registered here only, after the
@@ -102,14 +114,14 @@ bool BootInto(std::string_view name) {
   }
   if (!Engine::Get().Boot(kBootScene)) return false;
 
-  // What the menu's handler for the scene does.
-  if (game->operation) StaticArrays::operation = game->operation;
-  if (game->opens == Opens::Set) {
+  // What the menu's handler for the scene does (MenuController::OpenScene).
+  if (game && !game->operation.empty()) StaticArrays::operation = game->operation;
+  if (game && game->opens == Opens::Set) {
     StaticArrays::gameNo = 0;
     if (ProgressbarScript* bar = ProgressbarScript::instance.get()) bar->ResetProgress();
     StaticArrays::currentScene = game->name;
   }
-  if (game->opens == Opens::Visit) StaticArrays::currentScene = game->name;
+  if (game && game->opens == Opens::Visit) StaticArrays::currentScene = game->name;
   // The switch comes at the end of the first frame, once the shell has kept itself alive.
   return SceneManager::LoadScene(index);
 }

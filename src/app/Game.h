@@ -1,10 +1,14 @@
 #pragma once
-// Registers every scene of the game in build order, and opens one directly.
+// Registers every scene of the game in build order, and opens one directly: the
+// shell's scenes first, then each activity's from the game's list of descriptors
+// (core/Activity.h), which it sets.
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tt {
+// Also sets the game's activities; call it once the assets and the catalogue are
+// loaded: a descriptor naming a picture or clip they lack logs an error line.
 void RegisterGameScenes();
 // The scenes that start a question set, in build order.
 std::vector<std::string> ActivityScenes();

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "app/Autoplay.h"
 #include "app/Game.h"
 #include "app/Launcher.h"
-#include "app/Monkey.h"
+#include "app/robot/Autoplay.h"
+#include "app/robot/Monkey.h"
 #include "platform/Application.h"
 #include "platform/Audio.h"
 #include "platform/Backend.h"

@@ -1,5 +1,6 @@
 #include "core/MenuController.h"
 
+#include "core/Activity.h"
 #include "core/ActivityKit.h"
 #include "core/GrownUpGate.h"
 #include "core/ProgressbarScript.h"
@@ -60,32 +61,25 @@ void MenuController::LoadScene(std::string sceneName) {
   SceneManager::LoadScene(sceneName);
 }
 
-void MenuController::LoadAdditionScene() {
-  StartSet(StaticArrays::upperRange == 20 ? "addition_basic" : "addition_scene");
-  StaticArrays::operation = "+";
-  SceneManager::LoadScene(StaticArrays::currentScene);
+void MenuController::OpenActivity(const std::string& activity) {
+  for (const Activity& a : Activities()) {
+    if (a.name != activity) continue;
+    if (const ActivityScene* s = CardScene(a, StaticArrays::upperRange)) OpenScene(s->name);
+    return;
+  }
 }
 
-void MenuController::LoadSubtractionScene() {
-  StartSet(StaticArrays::upperRange == 20 ? "subtraction_basic" : "subtraction_scene");
-  StaticArrays::operation = "-";
-  SceneManager::LoadScene(StaticArrays::currentScene);
-}
-
-void MenuController::LoadCompareScene() {
-  StartSet("compare_basic");
-  SceneManager::LoadScene("compare_basic");
-}
-
-void MenuController::SelectAndLoadMultiplicationQuiz(int number) {
-  StaticArrays::multiplicationQuizNumber = number;
-  LoadScene("multiplication_quiz_scene");
-}
-
-void MenuController::LoadMultiplicationTablesScene() {
-  DialogClip();
-  StaticArrays::currentScene = "multiplication_learn_scene";
-  SceneManager::LoadScene("multiplication_learn_scene");
+void MenuController::OpenScene(const std::string& scene) {
+  const ActivityScene* s = ActivitySceneNamed(scene);
+  if (s && s->opens == Opens::Visit) {
+    DialogClip();
+    StaticArrays::currentScene = scene;
+    SceneManager::LoadScene(scene);
+    return;
+  }
+  StartSet(scene);
+  if (s && !s->operation.empty()) StaticArrays::operation = s->operation;
+  SceneManager::LoadScene(scene);
 }
 
 void MenuController::ContinueClicked() {
@@ -152,49 +146,29 @@ void MenuController::RateTheAppForGrownUps() {
   });
 }
 
-void MenuController::ShowMultiplicationModeSelectionScreen() {
+void MenuController::ShowScreen(SceneObject* screen) {
   DialogClip();
-  if (SceneObject* s = multiplicationModeSelectionScreen.get()) {
-    s->SetActive(true);
-    GrowIn(s, Ease::OutQuad);
+  if (screen) {
+    screen->SetActive(true);
+    GrowIn(screen, Ease::OutQuad);
   }
 }
 
-void MenuController::HideMultiplicationModeSelectionScreen() {
+void MenuController::HideScreen(SceneObject* screen) {
   DialogClip();
-  if (SceneObject* s = multiplicationQuizNoSelectionScreen.get()) s->SetActive(false);
-  if (SceneObject* s = multiplicationModeSelectionScreen.get()) s->SetActive(false);
+  if (screen) screen->SetActive(false);
 }
 
-void MenuController::ShowMultiplicationQuizNoSelectionScreen() {
-  DialogClip();
-  if (SceneObject* s = multiplicationQuizNoSelectionScreen.get()) {
-    s->SetActive(true);
-    GrowIn(s, Ease::OutQuad);
+void MenuController::PlayInstruction() {
+  const Activity* a = ActivityOfScene(SceneManager::activeSceneName());
+  if (!a) return;
+  if (a->speak) {
+    a->speak();
+    return;
   }
-}
-
-void MenuController::HideMultiplicationQuizNoSelectionScreen() {
-  DialogClip();
-  if (SceneObject* s = multiplicationQuizNoSelectionScreen.get()) s->SetActive(false);
-}
-
-void MenuController::PlayCountingQuestion() {
-  if (AudioObject* n = Narrator(); n && n->data) n->PlayQuestionClip(n->data->countQuestion);
-}
-void MenuController::PlayCompareQuestion() {
-  if (AudioObject* n = Narrator(); n && n->data) n->PlayQuestionClip(n->data->compareQuestion);
-}
-void MenuController::PlayAddOrSubtractQuestion() {
-  if (AudioObject* n = Narrator(); n && n->data) n->PlayQuestionClip(n->data->addSubtractQuestion);
-}
-void MenuController::PlayPatternQuestion() {
-  if (AudioObject* n = Narrator(); n && n->data) n->PlayQuestionClip(n->data->patternQuestion);
-}
-void MenuController::PlaySortingQuestion() {
   AudioObject* n = Narrator();
-  if (!n || !n->data || !sortingAscending) return;
-  n->PlayQuestionClip(sortingAscending() ? n->data->ascendingQuestion : n->data->descendingQuestion);
+  if (!n || !n->data || a->clips.empty()) return;
+  if (const AudioClip* clip = n->data->Clip(a->clips.front())) n->PlayQuestionClip(clip);
 }
 
 }  // namespace tt

@@ -1,7 +1,6 @@
 #pragma once
 // Navigation: starts every activity (a question set), opens the menu's dialogs,
 // and serves the home, play-again and instruction buttons of every scene.
-#include <functional>
 #include <string>
 
 #include "platform/Object.h"
@@ -14,8 +13,6 @@ class MenuController : public Component {
  public:
   Ref<SceneObject> quitDialog;
   Ref<SceneObject> privacyPolicyObj;  // only in "menu"
-  Ref<SceneObject> multiplicationModeSelectionScreen;
-  Ref<SceneObject> multiplicationQuizNoSelectionScreen;
   // In front of the store page; without one the page opens at once.
   Ref<GrownUpGate> grownUpGate;
   static constexpr const char* PRIVACY_COOKIE = "privacy";
@@ -25,12 +22,13 @@ class MenuController : public Component {
   // Escape or the back button.
   void Update() override;
 
+  // Starts a question set in the scene.
   void LoadScene(std::string sceneName);
-  void LoadAdditionScene();
-  void LoadSubtractionScene();
-  void LoadCompareScene();
-  void SelectAndLoadMultiplicationQuiz(int number);
-  void LoadMultiplicationTablesScene();
+  // An activity's card: what its descriptor opens at the range the child plays
+  // (core/Activity.h), a set or a visit, with its operation.
+  void OpenActivity(const std::string& activity);
+  // One scene of an activity, as its descriptor says: a set, or a visit.
+  void OpenScene(const std::string& scene);
   void ContinueClicked();
   void HomeButtonClicked();
   void LoadMenuScene();
@@ -42,18 +40,11 @@ class MenuController : public Component {
   void RateTheApp();
   // The rate button: the grown-ups' gate first, then the store page.
   void RateTheAppForGrownUps();
-  void ShowMultiplicationModeSelectionScreen();
-  void HideMultiplicationModeSelectionScreen();
-  void ShowMultiplicationQuizNoSelectionScreen();
-  void HideMultiplicationQuizNoSelectionScreen();
-  void PlayCountingQuestion();
-  void PlayCompareQuestion();
-  void PlayAddOrSubtractQuestion();
-  void PlayPatternQuestion();
-  // The ordering instruction of the question's direction. The ordering scene
-  // wires sortingAscending to its controller, so core knows no activity.
-  std::function<bool()> sortingAscending;
-  void PlaySortingQuestion();
+  // A screen an activity's card opens first (the times tables' choice), and back.
+  void ShowScreen(SceneObject* screen);
+  void HideScreen(SceneObject* screen);
+  // The speaker button: the instruction of the running scene's activity again.
+  void PlayInstruction();
 
   // The store page of the app: the store's address, /store/apps/details, ?id=<package>.
   static std::string StoreUrl();

@@ -96,6 +96,10 @@ bool Data::LoadFromAssets(std::string* error) {
   for (const Sprite* s : d.objectSprites) {
     if (!names.insert(s->name).second) return l.Fail("'objectSprites' has the name '" + s->name + "' twice");
   }
+  for (const auto& [field, value] : m["catalogue"].items()) {
+    if (!value.is_string()) continue;
+    if (const AudioClip* c = Assets::GetClip(value.get<std::string>())) d.clipFields_[field] = c;
+  }
   // The words of the clips listed here, in the table the manifest names.
   if (!m.contains("words") || !m["words"].is_object() || !m["words"].contains("file") ||
       !m["words"]["file"].is_string()) {
@@ -106,6 +110,11 @@ bool Data::LoadFromAssets(std::string* error) {
   if (!Words::Load(table.string(), error)) return false;
   *this = std::move(d);
   return true;
+}
+
+const AudioClip* Data::Clip(std::string_view field) const {
+  auto it = clipFields_.find(field);
+  return it == clipFields_.end() ? nullptr : it->second;
 }
 
 Data& Data::Main() {

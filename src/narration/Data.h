@@ -1,7 +1,9 @@
 #pragma once
 // The asset catalogue: the pictures and clips several scenes share, filled from
 // the build's manifest at start-up and never changed afterwards.
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Assets.h"
@@ -44,12 +46,20 @@ class Data {
   // leaves this catalogue untouched.
   bool LoadFromAssets(std::string* error);
 
+  // The clip a field of the manifest's catalogue names ("countQuestion"), whichever
+  // the field: how an activity's descriptor names its instruction clips, so that a
+  // new one needs no field here. nullptr for a field that names no one clip.
+  const AudioClip* Clip(std::string_view field) const;
+
   // The game's one catalogue.
   static Data& Main();
 
   // A picture list of the manifest's groups ("balloonSprites", ...), empty if absent.
   static std::vector<const Sprite*> SpriteGroup(const std::string& name);
   static std::vector<const AudioClip*> ClipGroup(const std::string& name);
+
+ private:
+  std::map<std::string, const AudioClip*, std::less<>> clipFields_;
 };
 
 }  // namespace tt

@@ -1,9 +1,11 @@
-// "menu": a card for every activity, the settings, privacy, rate and quit controls,
-// and the dialogs they open.
+// "menu": a card for every activity of the game's list (core/Activity.h) in a grid,
+// the settings, privacy, rate and quit controls, and the dialogs they open. One
+// builder for each part, in the order they are drawn.
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "core/Activity.h"
 #include "core/GrownUpGate.h"
 #include "core/MenuController.h"
 #include "core/Settings.h"
@@ -14,6 +16,7 @@
 #include "narration/Words.h"
 #include "platform/Application.h"
 #include "platform/Engine.h"
+#include "scenes/MenuKit.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
 
@@ -23,50 +26,17 @@ namespace {
 
 using kit::Pic;
 
-// Everything in a dialog sits on a dimmed screen that keeps presses off the menu.
-SceneObject* Dialog(SceneObject* canvas, const std::string& name) {
-  UIImage* dim = kit::Image(canvas, name, Pic("overlay"), {0, 0, 0}, {40, 12});
-  dim->color = {0.1f, 0.1f, 0.2f, 0.55f};
-  dim->gameObject()->SetActive(false);
-  return dim->gameObject();
-}
+const Vec2 kSmall{1.25f, 1.25f};
 
-SceneObject* Panel(SceneObject* dialog, Vec2 size) {
-  // A little above the middle, clear of the grown-ups' row of buttons below.
-  return kit::Image(dialog, "Panel", Pic("panel"), {0, 0.2f, 0}, size)->gameObject();
-}
-
-// A control whose activity is not in this build yet shows faded and does nothing.
-void OnlyWithScene(Button* b, const std::string& scene) {
-  if (scene.empty() || SceneManager::BuildIndexOf(scene) >= 0) return;
-  b->interactable = false;
-  if (auto* img = b->GetComponent<UIImage>()) img->color = {0.62f, 0.62f, 0.68f, 1};
-}
-
-// A card with its label; the label is part of the card's touch area.
-Button* Card(SceneObject* parent, const std::string& name, const std::string& picture,
-             const std::string& label, Vec3 pos, std::function<void()> onClick,
-             const std::string& scene = "") {
-  Button* b = kit::ImageButton(parent, name, Pic(picture), pos, {3.0f, 2.4f}, std::move(onClick));
-  kit::Label(b->gameObject(), "Label", label, {0, -0.82f, 0}, 0.42f, kit::kWhite);
-  OnlyWithScene(b, scene);
-  return b;
-}
-
-}  // namespace
-
-void BuildMenuScene() {
-  kit::MainCamera();
-  kit::Background("bg_meadow");
-  MenuController* menu = kit::Navigation();
-  Ref<MenuController> m(menu);
-  auto call = [m](void (MenuController::*handler)()) {
-    return [m, handler] {
-      if (MenuController* mc = m.get()) (mc->*handler)();
-    };
+// A handler of the menu's MenuController, for as long as it lives.
+std::function<void()> Call(MenuController* menu, void (MenuController::*handler)()) {
+  return [m = Ref<MenuController>(menu), handler] {
+    if (MenuController* mc = m.get()) (mc->*handler)();
   };
+}
 
-  SceneObject* canvas = kit::UICanvas("Canvas", 0);
+// The title, the kite and the bear, and the fade the menu comes in with.
+void Dressing(SceneObject* canvas) {
   // The title fades in, then greets the child with its own springy pulse.
   UIText* title =
       kit::Label(canvas, "Title", Words::Text("game.title"), {0, 4.05f, 0}, 0.9f, {0.95f, 0.45f, 0.2f, 1});
@@ -79,70 +49,86 @@ void BuildMenuScene() {
   auto* fade = NewObject("Fade")->AddComponent<Fading>();
   fade->fadeOutTexture = Pic("overlay");
   fade->fadeSpeed = 2;
+}
 
-  // Seven cards in two rows, all inside the 4:3 area.
-  const float row1 = 1.75f, row2 = -1.0f;
-  Card(
-      canvas, "CountingCard", "card_counting", Words::Text("menu.card.count"), {-4.8f, row1, 0},
-      [m] {
-        if (MenuController* mc = m.get()) mc->LoadScene("counting_scene");
-      },
-      "counting_scene");
-  Button* compare = Card(canvas, "CompareCard", "card_compare", Words::Text("menu.card.compare"),
-                         {-1.6f, row1, 0}, call(&MenuController::LoadCompareScene), "compare_basic");
-  // With numbers up to 100, a small card on the compare card's corner compares
-  // numbers alone; the compare card itself always opens the counters.
-  struct ShownAtRange100 : Component {
-    Ref<SceneObject> target;
-    void Update() override {
-      if (SceneObject* t = target.get()) t->SetActive(StaticArrays::upperRange == 100);
+// Shows its target only while the number range is the one given.
+struct ShownAtRange : Component {
+  Ref<SceneObject> target;
+  int range = 0;
+  void Update() override {
+    if (SceneObject* t = target.get()) t->SetActive(StaticArrays::upperRange == range);
+  }
+};
+
+// The card of each activity, in the list's order, in a grid that fits their number
+// at the view's width. A card opens its activity at the range (MenuController::
+// OpenActivity); a card that opens a screen first gets its handler once the
+// screens are built (ActivityScreens). Returns the cards in the list's order.
+std::vector<Button*> ActivityCards(SceneObject* canvas, MenuController* menu, const Camera& camera) {
+  const ActivityList& activities = Activities();
+  const float halfWidth = camera.orthographicSize * camera.aspect();
+  const kit::CardGrid grid = kit::LayOutCards(static_cast<int>(activities.size()), halfWidth);
+  Ref<MenuController> m(menu);
+  std::vector<Button*> cards;
+  for (size_t i = 0; i < activities.size(); ++i) {
+    const Activity& a = activities[i];
+    std::function<void()> open;
+    if (!a.card.screen) {
+      open = [m, name = a.name] {
+        if (MenuController* mc = m.get()) mc->OpenActivity(name);
+      };
     }
-  };
-  Button* numbers = kit::ImageButton(compare->gameObject(), "CompareNumbersCard", Pic("card_compare_numbers"),
-                                     {0.95f, 0.85f, 0}, {1.4f, 1.12f}, [m] {
-                                       if (MenuController* mc = m.get()) mc->LoadScene("compare_scene");
-                                     });
-  OnlyWithScene(numbers, "compare_scene");
-  numbers->gameObject()->SetActive(StaticArrays::upperRange == 100);
-  compare->gameObject()->AddComponent<ShownAtRange100>()->target = numbers->gameObject();
-  Card(canvas, "AdditionCard", "card_addition", Words::Text("menu.card.add"), {1.6f, row1, 0},
-       call(&MenuController::LoadAdditionScene));
-  Card(canvas, "SubtractionCard", "card_subtraction", Words::Text("menu.card.take_away"), {4.8f, row1, 0},
-       call(&MenuController::LoadSubtractionScene));
-  Card(
-      canvas, "OrderingCard", "card_ordering", Words::Text("menu.card.order"), {-3.2f, row2, 0},
-      [m] {
-        if (MenuController* mc = m.get()) mc->LoadScene("sorting_scene");
-      },
-      "sorting_scene");
-  Card(
-      canvas, "PatternsCard", "card_patterns", Words::Text("menu.card.patterns"), {0, row2, 0},
-      [m] {
-        if (MenuController* mc = m.get()) mc->LoadScene("pattern_scene");
-      },
-      "pattern_scene");
-  Card(canvas, "MultiplicationCard", "card_multiplication", Words::Text("menu.card.times_tables"),
-       {3.2f, row2, 0}, call(&MenuController::ShowMultiplicationModeSelectionScreen),
-       SceneManager::BuildIndexOf("multiplication_learn_scene") >= 0 ? "" : "multiplication_quiz_scene");
+    Button* card = kit::Card(canvas, a.card.object, a.card.picture, Words::Text(a.card.label), grid.places[i],
+                             std::move(open));
+    card->gameObject()->localScale = {grid.scale, grid.scale, 1};
+    if (a.card.color) card->GetComponent<UIImage>()->color = *a.card.color;
+    // Faded while none of its scenes is in this build.
+    bool built = false;
+    for (const ActivityScene& s : a.scenes) built = built || SceneManager::BuildIndexOf(s.name) >= 0;
+    if (!built && !a.scenes.empty()) kit::OnlyWithScene(card, a.scenes.front().name);
+    // A small card on the corner for a scene of its own at one range (the compare
+    // card's numbers alone at 100); never smaller than its 1.4 x 1.12 on a smaller card.
+    for (const ActivityScene& s : a.scenes) {
+      if (s.cornerCard.empty()) continue;
+      Button* corner = kit::ImageButton(card->gameObject(), s.cornerCard, Pic(s.cornerPicture),
+                                        {0.95f, 0.85f, 0}, {1.4f, 1.12f}, [m, scene = s.name] {
+                                          if (MenuController* mc = m.get()) mc->OpenScene(scene);
+                                        });
+      const float k = std::max(1.f, 1 / grid.scale);
+      corner->gameObject()->localScale = {k, k, 1};
+      kit::OnlyWithScene(corner, s.name);
+      if (s.range != 0) {
+        corner->gameObject()->SetActive(StaticArrays::upperRange == s.range);
+        auto* shown = card->gameObject()->AddComponent<ShownAtRange>();
+        shown->target = corner->gameObject();
+        shown->range = s.range;
+      }
+    }
+    cards.push_back(card);
+  }
+  return cards;
+}
 
-  // The grown-ups' row.
+// The grown-ups' row: settings, privacy, rate, quit, and the pictures' credit.
+void GrownUpsRow(SceneObject* canvas, MenuController* menu) {
   const float low = -3.55f;
-  Vec2 small{1.25f, 1.25f};
-  kit::ImageButton(canvas, "SettingsButton", Pic("btn_settings"), {-3.3f, low, 0}, small, nullptr);
-  kit::ImageButton(canvas, "PrivacyButton", Pic("btn_privacy"), {-1.1f, low, 0}, small,
-                   call(&MenuController::ShowPrivacypolicyDialogue));
-  kit::ImageButton(canvas, "RateButton", Pic("btn_rate"), {1.1f, low, 0}, small,
-                   call(&MenuController::RateTheAppForGrownUps));
-  Button* quitButton = kit::ImageButton(canvas, "QuitButton", Pic("btn_quit"), {3.3f, low, 0}, small,
-                                        call(&MenuController::ShowQuitDialogue));
+  kit::ImageButton(canvas, "SettingsButton", Pic("btn_settings"), {-3.3f, low, 0}, kSmall, nullptr);
+  kit::ImageButton(canvas, "PrivacyButton", Pic("btn_privacy"), {-1.1f, low, 0}, kSmall,
+                   Call(menu, &MenuController::ShowPrivacypolicyDialogue));
+  kit::ImageButton(canvas, "RateButton", Pic("btn_rate"), {1.1f, low, 0}, kSmall,
+                   Call(menu, &MenuController::RateTheAppForGrownUps));
+  Button* quitButton = kit::ImageButton(canvas, "QuitButton", Pic("btn_quit"), {3.3f, low, 0}, kSmall,
+                                        Call(menu, &MenuController::ShowQuitDialogue));
   quitButton->gameObject()->SetActive(Application::canQuit());  // a page cannot quit itself
   kit::Label(canvas, "Credits", Words::Text("menu.credits"), {0, -4.68f, 0}, 0.27f, kit::kInk, false);
+}
 
-  // Settings: numbers up to 20 or up to 100.
-  SceneObject* settingsObj = Dialog(canvas, "SettingsDialog");
+// Settings: numbers up to 20 or up to 100; the settings button opens it.
+void SettingsDialog(SceneObject* canvas) {
+  SceneObject* settingsObj = kit::Dialog(canvas, "SettingsDialog");
   auto* settings = settingsObj->AddComponent<Settings>();
   Ref<Settings> st(settings);
-  SceneObject* sp = Panel(settingsObj, {9, 6});
+  SceneObject* sp = kit::Panel(settingsObj, {9, 6});
   kit::Label(sp, "Heading", Words::Text("menu.settings.title"), {0, 1.9f, 0}, 0.6f);
   // A choice takes a tap anywhere on its box or its number: the picture and the
   // label lie on one touch area that carries the toggle.
@@ -174,28 +160,32 @@ void BuildMenuScene() {
   };
   t20->onValueChanged = choose(20);
   t100->onValueChanged = choose(100);
-  kit::ImageButton(sp, "CloseButton", Pic("btn_close"), {3.9f, 2.4f, 0}, small, [st] {
+  kit::ImageButton(sp, "CloseButton", Pic("btn_close"), {3.9f, 2.4f, 0}, kSmall, [st] {
     if (Settings* s = st.get()) s->CloseSettingsDialog();
   });
   canvas->Find("SettingsButton")->GetComponent<Button>()->onClick = [st] {
     if (Settings* s = st.get()) s->OpenSettingsDialog();
   };
+}
 
-  // Privacy notice: shown by itself until it has been closed once.
-  SceneObject* privacy = Dialog(canvas, "PrivacyDialog");
-  SceneObject* pp = Panel(privacy, {10, 6});
+// Privacy notice: shown by itself until it has been closed once.
+void PrivacyDialog(SceneObject* canvas, MenuController* menu) {
+  SceneObject* privacy = kit::Dialog(canvas, "PrivacyDialog");
+  SceneObject* pp = kit::Panel(privacy, {10, 6});
   kit::Label(pp, "Heading", Words::Text("menu.privacy.title"), {0, 2.0f, 0}, 0.6f);
   UIText* text =
       kit::Label(pp, "Text", Words::Text("menu.privacy.text"), {0, 0.3f, 0}, 0.42f, kit::kInk, false);
   text->size = {8.4f, 0};
   kit::ImageButton(pp, "CloseButton", Pic("btn_close"), {0, -1.9f, 0}, {1.4f, 1.4f},
-                   call(&MenuController::HidePrivacypolicyDialogue));
+                   Call(menu, &MenuController::HidePrivacypolicyDialogue));
   menu->privacyPolicyObj = privacy;
+}
 
-  // The grown-ups' gate before the store page: hold the button while the stars fill.
-  SceneObject* gateObj = Dialog(canvas, "GrownUpGate");
+// The grown-ups' gate before the store page: hold the button while the stars fill.
+void GrownUpGateDialog(SceneObject* canvas, MenuController* menu) {
+  SceneObject* gateObj = kit::Dialog(canvas, "GrownUpGate");
   auto* gate = gateObj->AddComponent<GrownUpGate>();
-  SceneObject* gp = Panel(gateObj, {8, 5.8f});
+  SceneObject* gp = kit::Panel(gateObj, {8, 5.8f});
   kit::Label(gp, "Heading", Words::Text("menu.gate.title"), {-0.3f, 2.2f, 0}, 0.45f);
   UIImage* hold = kit::Image(gp, "HoldButton", Pic("btn_rate"), {0, -0.2f, 0}, {2.0f, 2.0f});
   gate->holdButton = hold;
@@ -209,52 +199,54 @@ void BuildMenuScene() {
     gate->ring.emplace_back(star);
   }
   Ref<GrownUpGate> g(gate);
-  kit::ImageButton(gp, "CloseButton", Pic("btn_close"), {3.5f, 2.45f, 0}, small, [g] {
+  kit::ImageButton(gp, "CloseButton", Pic("btn_close"), {3.5f, 2.45f, 0}, kSmall, [g] {
     if (GrownUpGate* x = g.get()) x->Close();
   });
   menu->grownUpGate = gate;
+}
 
-  // Quit: are you sure?
-  SceneObject* quit = Dialog(canvas, "QuitDialog");
-  SceneObject* qp = Panel(quit, {8, 5});
+// Quit: are you sure?
+void QuitDialog(SceneObject* canvas, MenuController* menu) {
+  SceneObject* quit = kit::Dialog(canvas, "QuitDialog");
+  SceneObject* qp = kit::Panel(quit, {8, 5});
   kit::Label(qp, "Heading", Words::Text("menu.quit.title"), {0, 1.3f, 0}, 0.65f);
   kit::ImageButton(qp, "YesButton", Pic("btn_quit"), {-1.6f, -0.6f, 0}, {1.5f, 1.5f},
-                   call(&MenuController::QuitGame));
+                   Call(menu, &MenuController::QuitGame));
   kit::ImageButton(qp, "NoButton", Pic("btn_play_again"), {1.6f, -0.6f, 0}, {1.5f, 1.5f},
-                   call(&MenuController::HideQuitDialogue));
+                   Call(menu, &MenuController::HideQuitDialogue));
   menu->quitDialog = quit;
+}
 
-  // Times tables: learn them, or a quiz with a chosen table.
-  SceneObject* mode = Dialog(canvas, "MultiplicationModeScreen");
-  SceneObject* mp = Panel(mode, {11, 5.8f});
-  kit::Label(mp, "Heading", Words::Text("menu.times.title"), {0, 1.95f, 0}, 0.65f);
-  Card(mp, "LearnCard", "card_times_learn", Words::Text("menu.times.learn"), {-2.2f, -0.45f, 0},
-       call(&MenuController::LoadMultiplicationTablesScene), "multiplication_learn_scene");
-  Card(mp, "QuizCard", "card_times_quiz", Words::Text("menu.times.quiz"), {2.2f, -0.45f, 0},
-       call(&MenuController::ShowMultiplicationQuizNoSelectionScreen), "multiplication_quiz_scene");
-  kit::ImageButton(mp, "BackButton", Pic("btn_back"), {-4.5f, 2.0f, 0}, small,
-                   call(&MenuController::HideMultiplicationModeSelectionScreen));
-  menu->multiplicationModeSelectionScreen = mode;
-
-  SceneObject* quizNo = Dialog(canvas, "MultiplicationQuizNoScreen");
-  SceneObject* qn = Panel(quizNo, {11, 6.2f});
-  kit::Label(qn, "Heading", Words::Text("menu.quiz.title"), {0, 2.2f, 0}, 0.65f);
-  std::vector<int> tables = {0, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-  for (size_t i = 0; i < tables.size(); ++i) {
-    int n = tables[i];
-    float x = -3.6f + 1.8f * static_cast<float>(i % 5);
-    float y = i < 5 ? 0.5f : -1.45f;
-    Button* b =
-        kit::ImageButton(qn, "Table" + std::to_string(n), Pic("btn_blank"), {x, y, 0}, {1.5f, 1.5f}, [m, n] {
-          if (MenuController* mc = m.get()) mc->SelectAndLoadMultiplicationQuiz(n);
-        });
-    OnlyWithScene(b, "multiplication_quiz_scene");
-    kit::Label(b->gameObject(), "Label", n == 0 ? Words::Text("menu.quiz.any") : std::to_string(n), {0, 0, 0},
-               n == 0 ? 0.45f : 0.65f, kit::kWhite);
+// The screens the activities' cards open first, over everything else, and the
+// cards' handlers that open them.
+void ActivityScreens(SceneObject* canvas, MenuController* menu, const std::vector<Button*>& cards) {
+  const ActivityList& activities = Activities();
+  Ref<MenuController> m(menu);
+  for (size_t i = 0; i < activities.size(); ++i) {
+    if (!activities[i].card.screen) continue;
+    Ref<SceneObject> screen(activities[i].card.screen(canvas, menu));
+    cards[i]->onClick = [m, screen] {
+      if (MenuController* mc = m.get()) mc->ShowScreen(screen.get());
+    };
   }
-  kit::ImageButton(qn, "BackButton", Pic("btn_back"), {-4.5f, 2.2f, 0}, small,
-                   call(&MenuController::HideMultiplicationQuizNoSelectionScreen));
-  menu->multiplicationQuizNoSelectionScreen = quizNo;
+}
+
+}  // namespace
+
+void BuildMenuScene() {
+  const Camera* camera = kit::MainCamera()->GetComponent<Camera>();
+  kit::Background("bg_meadow");
+  MenuController* menu = kit::Navigation();
+  SceneObject* canvas = kit::UICanvas("Canvas", 0);
+  Dressing(canvas);
+  // Laid out once for the view's width: the menu is built again at every visit.
+  std::vector<Button*> cards = ActivityCards(canvas, menu, *camera);
+  GrownUpsRow(canvas, menu);
+  SettingsDialog(canvas);
+  PrivacyDialog(canvas, menu);
+  GrownUpGateDialog(canvas, menu);
+  QuitDialog(canvas, menu);
+  ActivityScreens(canvas, menu, cards);
 }
 
 }  // namespace tt

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "core/Activity.h"
 #include "core/MenuController.h"
 #include "effects/BackgroundResize.h"
 #include "effects/IgnoreTransparency.h"
 #include "effects/ObjectTouchAnimation.h"
+#include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Physics.h"
 
@@ -70,18 +72,20 @@ SceneObject* Decoration(const std::string& name, const std::string& picture, Vec
   return deco;
 }
 
-Surroundings ActivitySurroundings(const std::string& background, void (MenuController::*instruction)()) {
+Surroundings ActivitySurroundings(const std::string& background) {
   SceneObject* cam = MainCamera();
   Background(background);
   MenuController* menu = Navigation();
   SceneObject* canvas = UICanvas("Canvas", 10);
   HomeButton(canvas, menu);
-  if (instruction) {
+  // The scene being built is already the active one.
+  const Activity* a = ActivityOfScene(SceneManager::activeSceneName());
+  if (a && (a->speak || !a->clips.empty())) {
     Ref<MenuController> m(menu);
-    Button* speaker = ImageButton(canvas, "SpeakerButton", Pic("btn_speaker"), {5.8f, 4.2f, 0}, {1.3f, 1.3f},
-                                  [m, instruction] {
-                                    if (MenuController* mc = m.get()) (mc->*instruction)();
-                                  });
+    Button* speaker =
+        ImageButton(canvas, "SpeakerButton", Pic("btn_speaker"), {5.8f, 4.2f, 0}, {1.3f, 1.3f}, [m] {
+          if (MenuController* mc = m.get()) mc->PlayInstruction();
+        });
     speaker->gameObject()->AddComponent<IgnoreTransparency>();
   }
   return {cam, menu, canvas};

@@ -56,14 +56,14 @@ Button* HomeButton(SceneObject* canvas, MenuController* menu);
 
 // What every activity scene has around its play: the camera, the background, the
 // scene's MenuController, a canvas with the home button and, in the top-right
-// corner, the speaker button that replays the instruction (when one is given).
+// corner, the speaker button that says the instruction again (when the descriptor
+// of the activity being built gives one: core/Activity.h).
 struct Surroundings {
   SceneObject* camera;
   MenuController* menu;
   SceneObject* canvas;
 };
-Surroundings ActivitySurroundings(const std::string& background,
-                                  void (MenuController::*instruction)() = nullptr);
+Surroundings ActivitySurroundings(const std::string& background);
 
 inline constexpr Color kInk{0.22f, 0.2f, 0.32f, 1};
 inline constexpr Color kWhite{1, 1, 1, 1};

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/Autoplay.h"
 #include "app/Game.h"
+#include "app/robot/Autoplay.h"
 
 namespace tt::test {
 namespace {

@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/Autoplay.h"
-#include "app/Monkey.h"
+#include "app/robot/Autoplay.h"
+#include "app/robot/Monkey.h"
 #include "platform/Application.h"
 #include "platform/Preferences.h"
 #include "platform/Render.h"
+#include "scenes/SceneKit.h"
 #include "support/GameFixture.h"
 
 namespace tt::test {
@@ -59,6 +60,48 @@ TEST_F(Robots, AutoplayPlaysEveryCardAtBothRangesAndPlaysAgainOnce) {
   // The last trips were at 100, chosen in the settings dialog as a parent would.
   EXPECT_EQ(Preferences::GetInt(StaticArrays::RANGE, 0), 100);
   EXPECT_LT(a.longestUnanswerable(), 20);
+}
+
+// The trips come from the activities' descriptors: every card in the menu's order at
+// 20 (the scenes of any range and of 20), then those that go by the range at 100;
+// an activity added to the list brings its own.
+TEST_F(Robots, TripsComeFromTheActivitiesDescriptors) {
+  ActivityList list = Activities();
+  list.push_back({
+      .name = "probe",
+      .card = {.object = "ProbeCard", .picture = "card_counting", .label = "Probe"},
+      .scenes = {{.name = "probe_scene", .build = [] { kit::MainCamera(); }, .look = [] { return Look{}; }}},
+  });
+  SetActivities(list);
+  SceneManager::Register("probe_scene", list.back().scenes.front().build);
+  std::vector<std::string> want;
+  for (int range : {20, 100}) {
+    for (const Activity& a : Activities()) {
+      for (const ActivityScene& s : a.scenes) {
+        if (range == 20 ? s.range != 100 : s.range == 100) want.push_back(s.name);
+      }
+    }
+  }
+  const std::vector<robot::Trip> trips = robot::Trips(true);
+  std::map<std::string, robot::Trip> by;
+  std::vector<std::string> scenes;
+  for (const robot::Trip& t : trips) {
+    scenes.push_back(t.scene);
+    by[t.scene] = t;
+  }
+  EXPECT_EQ(scenes, want);
+  EXPECT_EQ(by["probe_scene"].label, "Probe");
+  EXPECT_EQ(by["probe_scene"].route, std::vector<std::string>{"Canvas/ProbeCard"});
+  EXPECT_EQ(by["probe_scene"].range, 0);
+  EXPECT_EQ(
+      by["multiplication_quiz_scene"].route,
+      (std::vector<std::string>{"Canvas/MultiplicationCard", "Canvas/MultiplicationModeScreen/Panel/QuizCard",
+                                "Canvas/MultiplicationQuizNoScreen/Panel/Table0"}));
+  EXPECT_EQ(by["compare_scene"].route, std::vector<std::string>{"Canvas/CompareCard/CompareNumbersCard"});
+  EXPECT_EQ(by["compare_scene"].range, 100);
+  EXPECT_EQ(by["addition_basic"].range, 20);
+  EXPECT_EQ(by["addition_scene"].range, 100);
+  EXPECT_TRUE(Autoplay::HasMove("probe_scene"));
 }
 
 struct WrongCase {

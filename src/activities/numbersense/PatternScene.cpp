@@ -2,15 +2,14 @@
 // four pictures offered below it.
 #include <string>
 
+#include "activities/numbersense/NumbersenseActivities.h"
 #include "activities/numbersense/PatternController.h"
 #include "activities/numbersense/PatternDragme.h"
-#include "core/MenuController.h"
 #include "effects/ObjectEffects.h"
 #include "narration/Words.h"
 #include "platform/Audio.h"
 #include "platform/Physics.h"
 #include "scenes/SceneKit.h"
-#include "scenes/Scenes.h"
 
 namespace tt {
 
@@ -29,7 +28,7 @@ constexpr float kOptionScale = 1.25f;  // 1.5 units: what the child touches
 }  // namespace
 
 void BuildPatternScene() {
-  kit::Surroundings around = kit::ActivitySurroundings("bg_garden", &MenuController::PlayPatternQuestion);
+  kit::Surroundings around = kit::ActivitySurroundings("bg_garden");
   SceneObject* cam = around.camera;
   SceneObject* canvas = around.canvas;
   kit::Label(canvas, "Instruction", Words::Text("pattern.instruction"), {0, 3.2f, 0}, 0.62f, kit::kInk);

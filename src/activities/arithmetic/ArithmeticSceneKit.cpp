@@ -1,9 +1,8 @@
-#include "scenes/ArithmeticSceneKit.h"
+#include "activities/arithmetic/ArithmeticSceneKit.h"
 
 #include <cmath>
 
 #include "activities/arithmetic/FloatingObj.h"
-#include "core/MenuController.h"
 #include "platform/Physics.h"
 #include "scenes/SceneKit.h"
 
@@ -64,9 +63,7 @@ SceneObject* AnswerBubble(int k, Vec3 pos, Rect area) {
 Vec3 CounterBubbleAt(int i) { return {-4.5f + 3.0f * static_cast<float>(i), i % 2 ? -3.0f : -3.8f, 0}; }
 
 // Camera, background, the home and speaker buttons.
-void Surroundings(const std::string& background) {
-  kit::ActivitySurroundings(background, &MenuController::PlayAddOrSubtractQuestion);
-}
+void Surroundings(const std::string& background) { kit::ActivitySurroundings(background); }
 
 // One addend's 14 slots. 0-4: one, a row of two, a triangle, a square and a die's
 // five around the group's centre; 5-13: a 3 x 3 grid in rows from the top, so 6 to

@@ -3,13 +3,12 @@
 // their home spots below.
 #include <string>
 
+#include "activities/numbersense/NumbersenseActivities.h"
 #include "activities/numbersense/SortingController.h"
 #include "activities/numbersense/SortingDraggable.h"
-#include "core/MenuController.h"
 #include "effects/ObjectEffects.h"
 #include "platform/Physics.h"
 #include "scenes/SceneKit.h"
-#include "scenes/Scenes.h"
 
 namespace tt {
 
@@ -44,16 +43,9 @@ std::array<Ref<SceneObject>, 4> PictureRow(const std::string& row, bool growing)
 }  // namespace
 
 void BuildSortingScene() {
-  kit::Surroundings around = kit::ActivitySurroundings("bg_meadow", &MenuController::PlaySortingQuestion);
+  kit::Surroundings around = kit::ActivitySurroundings("bg_meadow");
   SceneObject* cam = around.camera;
-  MenuController* menu = around.menu;
   SceneObject* canvas = around.canvas;
-  // The instruction button asks the controller on the camera which way this question goes.
-  menu->sortingAscending = [] {
-    Camera* c = Camera::main();
-    SortingController* s = c ? c->gameObject()->GetComponent<SortingController>() : nullptr;
-    return !s || s->ascending;
-  };
   UIText* title = kit::Label(canvas, "Instruction", "", {0, 3.2f, 0}, 0.62f, kit::kInk);
 
   auto* ctl = cam->AddComponent<SortingController>();

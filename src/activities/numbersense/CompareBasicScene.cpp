@@ -5,11 +5,10 @@
 
 #include "activities/numbersense/MaxMinController_Basic.h"
 #include "activities/numbersense/MaxMin_Draggable.h"
-#include "core/MenuController.h"
+#include "activities/numbersense/NumbersenseActivities.h"
 #include "effects/ObjectEffects.h"
 #include "platform/Physics.h"
 #include "scenes/SceneKit.h"
-#include "scenes/Scenes.h"
 
 namespace tt {
 
@@ -43,7 +42,7 @@ std::array<Ref<SceneObject>, 9> Counters(const std::string& name, SceneObject* g
 }  // namespace
 
 void BuildCompareBasicScene() {
-  kit::Surroundings around = kit::ActivitySurroundings("bg_garden", &MenuController::PlayCompareQuestion);
+  kit::Surroundings around = kit::ActivitySurroundings("bg_garden");
   SceneObject* cam = around.camera;
 
   auto* ctl = cam->AddComponent<MaxMinController_Basic>();

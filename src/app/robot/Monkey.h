@@ -7,7 +7,9 @@
 #include <random>
 #include <string>
 
-#include "app/Autoplay.h"
+#include "app/robot/Hand.h"
+#include "app/robot/Navigator.h"
+#include "app/robot/Robot.h"
 
 namespace tt {
 

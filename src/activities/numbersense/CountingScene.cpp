@@ -5,10 +5,9 @@
 #include "activities/numbersense/BasketCountController.h"
 #include "activities/numbersense/CountController.h"
 #include "activities/numbersense/CountObjectScript.h"
-#include "core/MenuController.h"
+#include "activities/numbersense/NumbersenseActivities.h"
 #include "platform/Physics.h"
 #include "scenes/SceneKit.h"
-#include "scenes/Scenes.h"
 
 namespace tt {
 
@@ -44,7 +43,7 @@ SceneObject* Basket(int i, const Sprite* content, Vec3 local, SceneObject* paren
 }  // namespace
 
 void BuildCountingScene() {
-  kit::ActivitySurroundings("bg_meadow", &MenuController::PlayCountingQuestion);
+  kit::ActivitySurroundings("bg_meadow");
 
   auto* ctl = NewObject("CountController")->AddComponent<CountController>();
 

@@ -1,9 +1,9 @@
 // "addition_basic": two groups of counters, the plus sign, the board and four
 // bubbles below the counters.
 #include "activities/arithmetic/AdditionController_Basic.h"
-#include "scenes/ArithmeticSceneKit.h"
+#include "activities/arithmetic/ArithmeticActivities.h"
+#include "activities/arithmetic/ArithmeticSceneKit.h"
 #include "scenes/SceneKit.h"
-#include "scenes/Scenes.h"
 
 namespace tt {
 

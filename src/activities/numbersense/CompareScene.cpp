@@ -5,11 +5,10 @@
 #include "activities/numbersense/MaxMinController.h"
 #include "activities/numbersense/MaxMin_Draggable.h"
 #include "activities/numbersense/NumberClick.h"
-#include "core/MenuController.h"
+#include "activities/numbersense/NumbersenseActivities.h"
 #include "effects/ObjectEffects.h"
 #include "platform/Physics.h"
 #include "scenes/SceneKit.h"
-#include "scenes/Scenes.h"
 
 namespace tt {
 
@@ -67,7 +66,7 @@ SceneObject* CompareNumber(const std::string& name, SceneObject* parent, Vec3 po
 }
 
 void BuildCompareScene() {
-  kit::Surroundings around = kit::ActivitySurroundings("bg_sky", &MenuController::PlayCompareQuestion);
+  kit::Surroundings around = kit::ActivitySurroundings("bg_sky");
   SceneObject* cam = around.camera;
 
   auto* ctl = cam->AddComponent<MaxMinController>();

@@ -1,10 +1,10 @@
 // "subtraction_basic": a row of objects of which the last ones get bitten, the
 // board and four bubbles below the row.
+#include "activities/arithmetic/ArithmeticActivities.h"
+#include "activities/arithmetic/ArithmeticSceneKit.h"
 #include "activities/arithmetic/SubtractionController_Basic.h"
 #include "narration/Data.h"
-#include "scenes/ArithmeticSceneKit.h"
 #include "scenes/SceneKit.h"
-#include "scenes/Scenes.h"
 
 namespace tt {
 

@@ -1,9 +1,9 @@
 // "addition_scene" and "subtraction_scene": the board and eight bubbles drifting
 // below it; the game state's operation decides which.
+#include "activities/arithmetic/ArithmeticActivities.h"
+#include "activities/arithmetic/ArithmeticSceneKit.h"
 #include "activities/arithmetic/FloatingObjCreator_Relaxed.h"
-#include "scenes/ArithmeticSceneKit.h"
 #include "scenes/SceneKit.h"
-#include "scenes/Scenes.h"
 
 namespace tt {
 

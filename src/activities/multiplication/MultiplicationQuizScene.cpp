@@ -3,13 +3,13 @@
 #include <array>
 #include <string>
 
+#include "activities/multiplication/MultiplicationActivities.h"
 #include "activities/multiplication/MultiplicationController.h"
 #include "activities/multiplication/MultiplicationDraggable.h"
 #include "narration/Words.h"
 #include "platform/Audio.h"
 #include "platform/Physics.h"
 #include "scenes/SceneKit.h"
-#include "scenes/Scenes.h"
 
 namespace tt {
 

@@ -3,9 +3,9 @@
 // whole width, with its text on it.
 #include <string>
 
+#include "activities/multiplication/MultiplicationActivities.h"
 #include "activities/multiplication/MultiplicationTablesController.h"
 #include "scenes/SceneKit.h"
-#include "scenes/Scenes.h"
 
 namespace tt {
 

@@ -1,9 +1,10 @@
-#include "app/Monkey.h"
+#include "app/robot/Monkey.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
+#include "core/Activity.h"
 #include "platform/Application.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
@@ -53,9 +54,9 @@ Vec2 Monkey::RandomPoint() {
   std::uniform_real_distribution<float> u(0, 1);
   // Some visits it knows the answers, so sets end and the reward scene gets its share.
   if (helping_ && u(rng_) < 0.3f) {
-    auto move = Autoplay::ActivityMoves().find(scene_);
-    if (move != Autoplay::ActivityMoves().end()) {
-      if (std::optional<Vec3> right = move->second.look().right) return robot::ScreenOf(*right);
+    const ActivityScene* entry = ActivitySceneNamed(scene_);
+    if (entry && entry->look) {
+      if (std::optional<Vec3> right = entry->look().right) return robot::ScreenOf(*right);
     }
   }
   // Mostly anywhere; often something that takes a press, so small controls get their turn.

@@ -1,0 +1,67 @@
+// The times-table card's screens on the menu: learn them, or a quiz with a chosen
+// table, each over the menu and the one before.
+#include <string>
+#include <vector>
+
+#include "activities/multiplication/MultiplicationActivities.h"
+#include "core/MenuController.h"
+#include "core/StaticArrays.h"
+#include "narration/Words.h"
+#include "scenes/MenuKit.h"
+#include "scenes/SceneKit.h"
+
+namespace tt {
+
+using kit::Pic;
+
+SceneObject* BuildTimesTablesScreens(SceneObject* canvas, MenuController* menu) {
+  Ref<MenuController> m(menu);
+  const Vec2 small{1.25f, 1.25f};
+
+  // Times tables: learn them, or a quiz with a chosen table.
+  SceneObject* mode = kit::Dialog(canvas, "MultiplicationModeScreen");
+  SceneObject* mp = kit::Panel(mode, {11, 5.8f});
+  kit::Label(mp, "Heading", Words::Text("menu.times.title"), {0, 1.95f, 0}, 0.65f);
+  kit::Card(
+      mp, "LearnCard", "card_times_learn", Words::Text("menu.times.learn"), {-2.2f, -0.45f, 0},
+      [m] {
+        if (MenuController* mc = m.get()) mc->OpenScene("multiplication_learn_scene");
+      },
+      "multiplication_learn_scene");
+  Button* quizCard = kit::Card(mp, "QuizCard", "card_times_quiz", Words::Text("menu.times.quiz"),
+                               {2.2f, -0.45f, 0}, nullptr, "multiplication_quiz_scene");
+  Button* modeBack = kit::ImageButton(mp, "BackButton", Pic("btn_back"), {-4.5f, 2.0f, 0}, small, nullptr);
+
+  SceneObject* quizNo = kit::Dialog(canvas, "MultiplicationQuizNoScreen");
+  SceneObject* qn = kit::Panel(quizNo, {11, 6.2f});
+  kit::Label(qn, "Heading", Words::Text("menu.quiz.title"), {0, 2.2f, 0}, 0.65f);
+  std::vector<int> tables = {0, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  for (size_t i = 0; i < tables.size(); ++i) {
+    int n = tables[i];
+    float x = -3.6f + 1.8f * static_cast<float>(i % 5);
+    float y = i < 5 ? 0.5f : -1.45f;
+    Button* b =
+        kit::ImageButton(qn, "Table" + std::to_string(n), Pic("btn_blank"), {x, y, 0}, {1.5f, 1.5f}, [m, n] {
+          StaticArrays::multiplicationQuizNumber = n;
+          if (MenuController* mc = m.get()) mc->OpenScene("multiplication_quiz_scene");
+        });
+    kit::OnlyWithScene(b, "multiplication_quiz_scene");
+    kit::Label(b->gameObject(), "Label", n == 0 ? Words::Text("menu.quiz.any") : std::to_string(n), {0, 0, 0},
+               n == 0 ? 0.45f : 0.65f, kit::kWhite);
+  }
+
+  Ref<SceneObject> first(mode), second(quizNo);
+  quizCard->onClick = [m, second] {
+    if (MenuController* mc = m.get()) mc->ShowScreen(second.get());
+  };
+  modeBack->onClick = [m, first, second] {
+    if (SceneObject* s = second.get()) s->SetActive(false);
+    if (MenuController* mc = m.get()) mc->HideScreen(first.get());
+  };
+  kit::ImageButton(qn, "BackButton", Pic("btn_back"), {-4.5f, 2.2f, 0}, small, [m, second] {
+    if (MenuController* mc = m.get()) mc->HideScreen(second.get());
+  });
+  return mode;
+}
+
+}  // namespace tt

@@ -1,0 +1,259 @@
+#include "app/robot/Autoplay.h"
+
+#include <cstdio>
+
+#include "app/robot/Census.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+
+namespace tt {
+
+namespace {
+
+constexpr double kQuestionLimit = 60;  // a question the robot cannot answer by then is a stall
+constexpr double kLoadLimit = 10;      // a tap that should load a scene
+constexpr double kSceneLimit = 120;    // menu, reward and start-up scenes
+
+}  // namespace
+
+bool Autoplay::HasMove(const std::string& scene) {
+  if (scene == "startup" || scene == "loader" || scene == "menu" || scene == "winscene") return true;
+  const ActivityScene* s = ActivitySceneNamed(scene);
+  return s && s->look;
+}
+
+Autoplay::Autoplay(AutoplayOptions options, Inject inject)
+    : o_(options), hand_(std::move(inject), options.touch), nav_(hand_, true), rng_(options.seed) {}
+
+void Autoplay::ExpectLoad(const std::string& what) {
+  loadAwaited_ = what;
+  loadAskedAt_ = robot::Now();
+}
+
+void Autoplay::CensusLine(const char* when) {
+  std::printf("autoplay: %s: %s\n", when, robot::Describe(robot::TakeCensus()).c_str());
+  std::fflush(stdout);
+}
+
+void Autoplay::EnterScene(const std::string& scene) {
+  const double now = robot::Now();
+  const ActivityScene* entry = ActivitySceneNamed(scene);
+  const bool activity = entry && entry->look;
+  const bool sets = activity && entry->setLength > 0;
+  if (scene == "winscene") {
+    if (!setScene_.empty()) {
+      ++setsPerScene_[setScene_];
+      ++setsFinished_;
+      Trace("autoplay: set " + std::to_string(setsFinished_) + " finished in '" + setScene_ + "' at " +
+            std::to_string(static_cast<long>(now)) + " s");
+      if (o_.sets > 0 && setsFinished_ >= o_.sets) wantsFinish_ = true;
+    }
+    setScene_.clear();
+  } else if (sets && setScene_ != scene) {
+    if (!setScene_.empty()) Fail("autoplay: stall: the set in '" + setScene_ + "' did not reach winscene");
+    setScene_ = scene;
+    setAnswers_ = 0;
+    setSince_ = now;
+  } else if (!sets && !setScene_.empty()) {
+    Fail("autoplay: stall: the set in '" + setScene_ + "' did not reach winscene ('" + scene + "' came)");
+  }
+  if (!tripScene_.empty() && activity && scene != tripScene_) {
+    Fail("autoplay: the card opened '" + scene + "', not '" + tripScene_ + "'");
+  }
+  tripScene_.clear();
+  scene_ = scene;
+  sceneSince_ = idleSince_ = now;
+  nextTouch_ = now + 0.6;  // a child looks before touching
+  loadAwaited_.clear();
+  questionOpen_ = false;
+  q_ = {};
+}
+
+void Autoplay::Tick() {
+  if (!failure_.empty() || finished_) {
+    hand_.Tick();
+    return;
+  }
+  const double now = robot::Now();
+  const std::string& scene = SceneManager::activeSceneName();
+  Scene* s = Engine::Get().activeScene();
+  SceneObject* mark = s && !s->roots.empty() ? s->roots.front().get() : nullptr;
+  if (scene != scene_ || !sceneMark_ || sceneMark_.get() != mark) {
+    EnterScene(scene);
+    sceneMark_ = mark;
+  }
+  if (!loadAwaited_.empty() && now - loadAskedAt_ > kLoadLimit) {
+    Fail("autoplay: stall: " + loadAwaited_ + " in '" + scene_ + "' loaded no scene within 10 s");
+  }
+  const ActivityScene* entry = ActivitySceneNamed(scene_);
+  if (entry && entry->look) {
+    PlayActivity(*entry);
+  } else if (!HasMove(scene_)) {
+    // A scene that only passes by (the shell that --scene opens first) needs none.
+    if (now - sceneSince_ > 1) Fail("autoplay: no move for scene '" + scene_ + "'");
+  } else {
+    if (loadAwaited_.empty() && now - sceneSince_ > kSceneLimit) {
+      Fail("autoplay: stall: '" + scene_ + "' went on for " + std::to_string(static_cast<int>(kSceneLimit)) +
+           " s");
+    }
+    if (scene_ == "menu") PlayMenu();
+    if (scene_ == "winscene") PlayReward();
+  }
+  if (failure_.empty()) hand_.Tick();
+}
+
+void Autoplay::PlayMenu() {
+  const double now = robot::Now();
+  if (!loadAwaited_.empty() || now < nextTouch_) return;
+  if (nav_.empty()) {
+    Fail("autoplay: no card in 'menu' leads to an activity of this build");
+    return;
+  }
+  if (!hand_.busy()) {
+    // Counted where every visit is alike: the menu, settled, before the next card.
+    if (o_.census && !censusAt10_ && setsFinished_ >= 10) {
+      censusAt10_ = true;
+      CensusLine("after 10 sets");
+    }
+    if (wantsFinish_) {
+      if (o_.census) CensusLine(("after " + std::to_string(setsFinished_) + " sets").c_str());
+      finished_ = true;
+      return;
+    }
+  }
+  if (nav_.Step()) {
+    ExpectLoad("the " + nav_.trip().label + " card");
+    tripScene_ = nav_.trip().scene;
+    nav_.NextTrip();
+    playedAgain_ = false;
+  }
+}
+
+void Autoplay::PlayReward() {
+  const double now = robot::Now();
+  if (!loadAwaited_.empty() || hand_.busy() || now < nextTouch_) return;
+  // Play again once, home after that; until their buttons are up, pop what flies by.
+  switch (nav_.Reward(!playedAgain_ && !wantsFinish_)) {
+    case robot::Navigator::RewardTap::PlayAgain:
+      playedAgain_ = true;
+      ExpectLoad("play again");
+      break;
+    case robot::Navigator::RewardTap::Home:
+      ExpectLoad("home");
+      break;
+    case robot::Navigator::RewardTap::Pop:
+      nextTouch_ = now + 0.35;
+      break;
+    case robot::Navigator::RewardTap::Nothing:
+      break;
+  }
+}
+
+void Autoplay::PlayActivity(const ActivityScene& entry) {
+  const double now = robot::Now();
+  Look l = entry.look();
+  if (l.done) {
+    if (!hand_.busy() && now >= nextTouch_ && loadAwaited_.empty()) {
+      if (SceneObject* home = robot::Navigator::Home()) {
+        hand_.Tap(home->position());
+        ExpectLoad("home");
+      }
+    }
+    return;
+  }
+  auto closeQuestion = [&] {
+    if (questionOpen_ && q_.rightTapped) {
+      ++answered_;
+      ++setAnswers_;
+    }
+    questionOpen_ = false;
+  };
+  if (!l.open) {
+    closeQuestion();
+    if (now - idleSince_ > kQuestionLimit) {
+      Fail("autoplay: stall: no question to answer in '" + scene_ + "' for 60 s");
+    }
+    return;
+  }
+  idleSince_ = now;
+  if (!questionOpen_ || l.question != q_.text) {
+    closeQuestion();
+    if (entry.setLength > 0 && setAnswers_ >= entry.setLength) {
+      Fail("autoplay: stall: the set in '" + scene_ + "' went past " + std::to_string(entry.setLength) +
+           " answers without reaching winscene");
+      return;
+    }
+    q_ = {};
+    q_.text = l.question;
+    q_.since = now;
+    q_.wantWrong = std::uniform_real_distribution<double>(0, 1)(rng_) < o_.wrong;
+    questionOpen_ = true;
+  }
+  if (!q_.answerSeen && l.right) {
+    q_.answerSeen = true;
+    if (now - q_.since > longestWait_) {
+      longestWait_ = now - q_.since;
+      longestWaitScene_ = scene_;
+    }
+  }
+  if (now - q_.since > kQuestionLimit) {
+    Fail("autoplay: stall: '" + q_.text + "' in '" + scene_ + "' was not answered within 60 s");
+    return;
+  }
+  if (hand_.busy() || now < nextTouch_) return;
+  if (q_.wrongCheckUntil > 0) {
+    // A wrong try counts once the scene shows it was taken.
+    if (l.triedWrong > q_.triedBefore) {
+      q_.wrongGiven = true;
+      ++wrongAnswers_;
+      q_.wrongCheckUntil = 0;
+    } else if (now < q_.wrongCheckUntil) {
+      return;
+    } else {
+      q_.wrongCheckUntil = 0;
+    }
+  }
+  // A wrong first try, if a wrong answer can be touched soon enough.
+  if (q_.wantWrong && !q_.wrongGiven && !q_.rightTapped && q_.wrongTries < 3 && now - q_.since < 20) {
+    if (l.wrong) {
+      q_.triedBefore = l.triedWrong;
+      if (l.wrongTo) {
+        hand_.Drag(*l.wrong, *l.wrongTo);
+      } else {
+        hand_.Tap(*l.wrong);
+      }
+      ++q_.wrongTries;
+      if (l.wrongCountsWhenMade) {
+        q_.wrongGiven = true;
+        ++wrongAnswers_;
+        nextTouch_ = now + 2.0;  // the piece goes home first
+      } else {
+        q_.wrongCheckUntil = now + 1.0;
+      }
+    }
+    return;
+  }
+  if (l.right) {
+    if (l.rightTo) {
+      hand_.Drag(*l.right, *l.rightTo);
+    } else {
+      hand_.Tap(*l.right);
+    }
+    q_.rightTapped = true;
+    nextTouch_ = now + (l.rightTo ? 1.0 : 0.5);  // then again if it did not take
+  }
+}
+
+std::string Autoplay::Summary() const {
+  std::string per;
+  for (const auto& [scene, n] : setsPerScene_)
+    per += (per.empty() ? "" : ", ") + scene + " " + std::to_string(n);
+  char tail[200];
+  std::snprintf(tail, sizeof tail, "), %d wrong answers of %d questions, longest unanswerable %.1f s%s%s%s",
+                wrongAnswers_, answered_, longestWait_, longestWaitScene_.empty() ? "" : " (",
+                longestWaitScene_.c_str(), longestWaitScene_.empty() ? "" : ")");
+  return "autoplay: " + std::to_string(setsFinished_) + " sets in " +
+         std::to_string(static_cast<long>(robot::Now())) + " s of game time (" + per + tail;
+}
+
+}  // namespace tt

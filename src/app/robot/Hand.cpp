@@ -1,0 +1,98 @@
+#include "app/robot/Hand.h"
+
+#include <algorithm>
+
+#include "platform/Engine.h"
+
+namespace tt::robot {
+
+double Now() { return Engine::Get().unscaledNow; }
+
+void Hand::Press(int finger, Vec2 px, double at) {
+  queue_.push_back({PointerEvent::Type::TouchDown, finger, px, at, seq_++});
+}
+void Hand::Move(int finger, Vec2 px, double at) {
+  queue_.push_back({PointerEvent::Type::TouchMove, finger, px, at, seq_++});
+}
+void Hand::Release(int finger, Vec2 px, double at) {
+  queue_.push_back({PointerEvent::Type::TouchUp, finger, px, at, seq_++});
+}
+
+void Hand::Tap(Vec3 world, double hold) {
+  int finger = touch_ ? 1 : 0;
+  Vec2 px = ScreenOf(world);
+  double now = Now();
+  Press(finger, px, now);
+  Release(finger, px, now + hold);
+}
+
+void Hand::Drag(Vec3 from, Vec3 to, double seconds) {
+  int finger = touch_ ? 1 : 0;
+  double now = Now();
+  Press(finger, ScreenOf(from), now);
+  const int steps = 12;
+  for (int i = 1; i <= steps; ++i) {
+    float t = static_cast<float>(i) / steps;
+    Move(finger, ScreenOf(Vec3::Lerp(from, to, t)), now + seconds * t);
+  }
+  Release(finger, ScreenOf(to), now + seconds + 0.05);
+}
+
+bool Hand::isDown(int finger) const {
+  return std::any_of(down_.begin(), down_.end(), [&](const auto& d) { return d.first == finger; });
+}
+
+std::vector<std::pair<int, Vec2>> Hand::fingersDown() const { return down_; }
+
+void Hand::LetGo(int finger) {
+  std::erase_if(queue_, [&](const Planned& p) { return p.finger == finger; });
+  for (const auto& [f, px] : down_) {
+    if (f == finger) {
+      Release(finger, px, Now());
+      return;
+    }
+  }
+}
+
+void Hand::Send(const Planned& p) {
+  using T = PointerEvent::Type;
+  T kind = p.kind;
+  if (!touch_) kind = kind == T::TouchDown ? T::MouseDown : kind == T::TouchUp ? T::MouseUp : T::MouseMove;
+  inject_({kind, touch_ ? p.finger : 0, p.px});
+  auto it = std::find_if(down_.begin(), down_.end(), [&](const auto& d) { return d.first == p.finger; });
+  if (p.kind == T::TouchDown) {
+    if (it == down_.end()) down_.push_back({p.finger, p.px});
+  } else if (p.kind == T::TouchMove) {
+    if (it != down_.end()) it->second = p.px;
+  } else if (it != down_.end()) {
+    down_.erase(it);
+  }
+}
+
+void Hand::Tick() {
+  const double now = Now() + 1e-9;
+  auto order = [](const Planned& a, const Planned& b) { return a.at != b.at ? a.at < b.at : a.seq < b.seq; };
+  std::vector<int> pressedNow;
+  for (;;) {
+    std::stable_sort(queue_.begin(), queue_.end(), order);
+    if (queue_.empty() || queue_.front().at > now) break;
+    Planned p = queue_.front();
+    // A finger stays down at least one frame, and the rest waits its turn.
+    bool justPressed = std::find(pressedNow.begin(), pressedNow.end(), p.finger) != pressedNow.end();
+    if (justPressed && p.kind != PointerEvent::Type::TouchMove) break;
+    queue_.erase(queue_.begin());
+    if (p.kind != PointerEvent::Type::TouchUp && allow && !allow(p.px)) {
+      ++refused_;
+      if (p.kind == PointerEvent::Type::TouchDown) {
+        std::erase_if(queue_, [&](const Planned& q) { return q.finger == p.finger; });
+      } else {
+        LetGo(p.finger);  // its release goes out with this frame
+      }
+      continue;
+    }
+    Send(p);
+    if (p.kind == PointerEvent::Type::TouchDown) pressedNow.push_back(p.finger);
+  }
+}
+
+}  // namespace tt::robot

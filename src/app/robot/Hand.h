@@ -1,0 +1,76 @@
+#pragma once
+// The robots' hand: presses, moves and releases at screen pixels through the
+// backend's input queue, as a finger or the mouse would, each at its moment of
+// game time. Where to touch comes from the scene graph (core/Look.h).
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "core/Look.h"
+#include "platform/Input.h"
+
+namespace tt {
+
+namespace robot {
+
+using Inject = std::function<void(const PointerEvent&)>;
+
+// Seconds of game time the robots count in (unscaled, like a child's).
+double Now();
+// The eyes the robots share with the activities' looks.
+using look::Control;
+using look::InView;
+using look::Reaches;
+using look::ScreenOf;
+using look::UnderUI;
+using look::WorldOf;
+
+// A press and the same finger's release never go out in one frame.
+class Hand {
+ public:
+  Hand(Inject inject, bool touch) : inject_(std::move(inject)), touch_(touch) {}
+  // Asked before a press or move goes out: a refused press drops the finger's
+  // gesture, a refused move lets the finger go where it was.
+  std::function<bool(Vec2 px)> allow;
+  long refused() const { return refused_; }
+  void Press(int finger, Vec2 px, double at);
+  void Move(int finger, Vec2 px, double at);
+  void Release(int finger, Vec2 px, double at);
+  // A tap at a world point: press now, release hold seconds later (at least a frame).
+  void Tap(Vec3 world, double hold = 0.05);
+  // Press at from, move there over seconds as a finger does, release at to.
+  void Drag(Vec3 from, Vec3 to, double seconds = 0.4);
+  // Sends what is due; once a frame, before the frame runs.
+  void Tick();
+  bool busy() const { return !queue_.empty() || !down_.empty(); }
+  bool isDown(int finger) const;
+  // Where a finger that is down is now.
+  std::vector<std::pair<int, Vec2>> fingersDown() const;
+  // Lets a finger go at once, dropping the rest of its gesture.
+  void LetGo(int finger);
+  bool touch() const { return touch_; }
+
+ private:
+  struct Planned {
+    PointerEvent::Type kind;  // as a touch; the mouse's kind is chosen when sent
+    int finger;
+    Vec2 px;
+    double at;
+    uint64_t seq;
+  };
+  void Send(const Planned& p);
+  Inject inject_;
+  bool touch_;
+  std::vector<Planned> queue_;
+  std::vector<std::pair<int, Vec2>> down_;
+  uint64_t seq_ = 0;
+  long refused_ = 0;
+};
+
+}  // namespace robot
+
+// What a robot shares with the program's frame loop.
+using robot::Inject;
+
+}  // namespace tt

@@ -1,0 +1,35 @@
+#pragma once
+// The robot players: --autoplay (a child who plays every card, sometimes wrong
+// first: Autoplay.h) and --monkey (random touches: Monkey.h). Both touch the screen
+// through the backend's input queue like a finger (Hand.h), find their way about
+// the shell (Navigator.h) and only look at the scene graph to choose where;
+// neither ever calls the game's components.
+#include <string>
+#include <string_view>
+
+namespace tt {
+
+class Robot {
+ public:
+  virtual ~Robot() = default;
+  // Once a frame, before Engine::Frame.
+  virtual void Tick() = 0;
+  // The robot's work is done (its sets or touches).
+  virtual bool finished() const { return false; }
+  // The one line of a failure; empty while all is well.
+  const std::string& failure() const { return failure_; }
+  virtual std::string Summary() const = 0;
+  // An error line of the game: the run has failed.
+  void NoteErrorLine(std::string_view line);
+  // The program quit by itself.
+  void NoteQuit();
+
+ protected:
+  void Fail(std::string line) {
+    if (failure_.empty()) failure_ = std::move(line);
+  }
+  virtual const char* name() const = 0;
+  std::string failure_;
+};
+
+}  // namespace tt
