@@ -262,7 +262,9 @@ TEST_F(PhysicsTest, DestroyedObjectsLeaveNoCollider) {
   std::vector<SceneObject*> objs;
   SceneObject *box3d = nullptr, *body = nullptr;
   Boot([&] {
-    for (int i = 0; i < 100; ++i) objs.push_back(Box("o" + std::to_string(i), {float(i % 10), 0, 0}));
+    // append, not "o" + ...: g++ 12 at -O3 warns falsely (stringop-overflow) on the insert at the front.
+    for (int i = 0; i < 100; ++i)
+      objs.push_back(Box(std::string("o").append(std::to_string(i)), {float(i % 10), 0, 0}));
     box3d = NewObject("box3d");
     box3d->AddComponent<BoxCollider>();
     body = NewObject("body");

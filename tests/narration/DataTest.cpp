@@ -16,7 +16,7 @@ namespace tt::test {
 namespace {
 
 using nlohmann::json;
-const std::string kManifest = std::string(TT_ASSET_DIR) + "/manifest.json";
+const std::string kManifest = TT_ASSET_DIR "/manifest.json";
 
 json RealManifest() {
   std::ifstream in(kManifest);
@@ -25,7 +25,7 @@ json RealManifest() {
   // Absolute paths, so a copy elsewhere still finds the real files.
   for (const char* section : {"sprites", "clips", "fonts"}) {
     for (auto& [name, e] : m[section].items())
-      e["file"] = std::string(TT_ASSET_DIR) + "/" + e["file"].get<std::string>();
+      e["file"] = std::string(TT_ASSET_DIR "/").append(e["file"].get<std::string>());
   }
   m["words"]["file"] = std::string(TT_ASSET_DIR) + "/" + m["words"]["file"].get<std::string>();
   return m;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Engine.h"
@@ -36,7 +37,7 @@ class EngineFixture : public ::testing::Test {
     }
   }
   // This test checks error lines that contain part.
-  void AllowErrorLine(std::string part) { allowedErrors.push_back(std::move(part)); }
+  void AllowErrorLine(std::string_view part) { allowedErrors.emplace_back(part); }
   void Step(int frames = 1) {
     for (int i = 0; i < frames; ++i) Engine::Get().Frame(kStep);
   }

@@ -38,7 +38,7 @@ class GameFixture : public GameHarness {
     static bool done = false;
     if (done && Assets::loaded()) return;
     std::string error;
-    ASSERT_TRUE(Assets::Load(std::string(TT_ASSET_DIR) + "/manifest.json", &error)) << error;
+    ASSERT_TRUE(Assets::Load(TT_ASSET_DIR "/manifest.json", &error)) << error;
     ASSERT_TRUE(Data::Main().LoadFromAssets(&error)) << error;
     done = true;
   }

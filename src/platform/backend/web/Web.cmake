@@ -22,7 +22,10 @@ add_compile_options(${TT_WEB_FLAGS} $<$<CONFIG:Release>:-Os>)
 add_link_options(${TT_WEB_FLAGS} $<$<CONFIG:Release>:-Os>)
 
 function(tt_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-deprecated-experimental-coroutine)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-deprecated-experimental-coroutine)
+  if(TT_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 file(GLOB TT_PLATFORM_SOURCES CONFIGURE_DEPENDS
