@@ -86,6 +86,12 @@ void Input::BeginFrame(const std::vector<PointerEvent>& incoming) {
         if (it == s.touches.end()) s.touches.push_back({e.finger, TouchPhase::Began, e.position});
         break;
       case PointerEvent::Type::TouchMove:
+        // A press is tested where it went down: a move of a touch that began this
+        // frame waits for the next one, as its release does.
+        if (it != s.touches.end() && it->phase == TouchPhase::Began) {
+          s.carry.assign(events.begin() + static_cast<long>(i), events.end());
+          return;
+        }
         if (it != s.touches.end()) {
           it->position = e.position;
           if (it->phase != TouchPhase::Began) it->phase = TouchPhase::Moved;
@@ -115,6 +121,10 @@ void Input::BeginFrame(const std::vector<PointerEvent>& incoming) {
         s.held = false;
         break;
       case PointerEvent::Type::MouseMove:
+        if (mouseBegan) {  // likewise for the mouse
+          s.carry.assign(events.begin() + static_cast<long>(i), events.end());
+          return;
+        }
         s.mouse = e.position;
         break;
     }

@@ -131,6 +131,32 @@ TEST_F(PointerTest, APressAndReleaseInOneFrameIsStillAPress) {
   EXPECT_EQ(hooks, (std::vector<std::string>{"right.down", "right.up"}));
 }
 
+// A drag that starts quickly: the finger or mouse goes down on the left box and is
+// already far away before the frame runs. The press is where it went down.
+TEST_F(PointerTest, APressIsTestedWhereItWentDownNotWhereTheFrameEndsIt) {
+  for (bool finger : {false, true}) {
+    hooks.clear();
+    UseTouch(finger);
+    Vec2 down = ToScreen({-3, 0, 0}), away = ToScreen({0, 3, 0});
+    const auto kind = [&](bool press) {
+      if (finger) return press ? PointerEvent::Type::TouchDown : PointerEvent::Type::TouchMove;
+      return press ? PointerEvent::Type::MouseDown : PointerEvent::Type::MouseMove;
+    };
+    backend.Inject({kind(true), 0, down});
+    backend.Inject({kind(false), 0, away});
+    Step();
+    Vec3 pressed;
+    ASSERT_TRUE(Input::PointerPress(&pressed)) << (finger ? "finger" : "mouse");
+    EXPECT_FLOAT_EQ(pressed.x, down.x);
+    EXPECT_EQ(hooks, (std::vector<std::string>{"left.down"})) << (finger ? "finger" : "mouse");
+    Step();  // the move follows in the next frame
+    EXPECT_FLOAT_EQ(Input::PointerPosition().x, away.x);
+    ReleaseScreen(away);
+    Step();
+    EXPECT_EQ(hooks, (std::vector<std::string>{"left.down", "left.up"})) << (finger ? "finger" : "mouse");
+  }
+}
+
 class CameraTest : public GameHarness, public ::testing::WithParamInterface<std::tuple<int, int>> {};
 
 TEST_P(CameraTest, RoundTripsAtEveryAspect) {
