@@ -132,6 +132,30 @@ TEST_F(Comparing, SymbolsLetGoAwayFromTheSlotGoHome) {
   }
 }
 
+// Caught again while it springs home, the symbol follows the finger at once.
+TEST_F(Comparing, ASymbolCaughtOnItsWayHomeFollowsTheFinger) {
+  Open("compare_basic", 20);
+  SceneObject* eq = Symbol("=");
+  RunFor(0.6);
+  const Vec3 home = eq->position();
+  PressScreen(ToScreen(home));
+  MoveScreen(ToScreen(home + Vec3{0, 2.5f, 0}));
+  ReleaseScreen(ToScreen(home + Vec3{0, 2.5f, 0}));
+  Step(6);  // on its way home
+  const Vec3 caught = eq->position();
+  ASSERT_GT(Vec3::Distance(caught, home), 0.3f);
+  PressScreen(ToScreen(caught));
+  for (int i = 1; i <= 10; ++i) {
+    const Vec3 to = caught + Vec3{0.1f * static_cast<float>(i), 0, 0};
+    MoveScreen(ToScreen(to));
+    EXPECT_NEAR(eq->position().x, to.x, 0.02f) << "frame " << i;
+    EXPECT_NEAR(eq->position().y, to.y, 0.02f) << "frame " << i;
+  }
+  ReleaseScreen(ToScreen(caught + Vec3{1, 0, 0}));
+  RunFor(0.8);
+  EXPECT_NEAR(Vec3::Distance(eq->position(), home), 0, 0.01f);
+}
+
 // Near the slot is closer than 1.75: a wrong symbol there goes home with
 // encouragement, the right one released just inside snaps, just outside does not.
 TEST_F(Comparing, TheSlotJudgesWhatIsLetGoNearIt) {

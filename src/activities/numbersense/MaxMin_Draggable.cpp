@@ -24,6 +24,8 @@ void MaxMin_Draggable::SetOrders(int sprite, int label) {
 void MaxMin_Draggable::OnMouseDown() {
   if (snapped) return;
   drag = true;
+  // Caught on its way home: the finger has it now, not the spring.
+  home_.Kill();
   pointer_.Begin();
   // The symbol stays where the finger holds it rather than jumping its middle
   // under the finger.
@@ -48,7 +50,7 @@ bool MaxMin_Draggable::TestCollision(SceneObject* slot) const {
 }
 
 void MaxMin_Draggable::GoHome() {
-  Tween::MoveTo(gameObject(), initialPosition, 0.5f, Ease::Spring);
+  home_ = Tween::MoveTo(gameObject(), initialPosition, 0.5f, Ease::Spring);
   SetOrders(0, 1);
 }
 

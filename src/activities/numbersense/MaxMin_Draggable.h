@@ -5,6 +5,7 @@
 #include "platform/Math.h"
 #include "platform/Object.h"
 #include "platform/Render.h"
+#include "platform/Tween.h"
 
 namespace tt {
 
@@ -32,7 +33,8 @@ class MaxMin_Draggable : public Component {
   void SetOrders(int sprite, int label);
   void GoHome();
   PointerDrag pointer_;
-  Vec3 grab_{};  // where the finger holds the symbol, from its centre
+  Vec3 grab_{};    // where the finger holds the symbol, from its centre
+  TweenRef home_;  // the spring home, stopped when the finger catches it
 };
 
 }  // namespace tt
