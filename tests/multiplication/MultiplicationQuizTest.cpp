@@ -93,7 +93,9 @@ TEST_F(MultiplicationQuiz, AnyTableDrawsANumberForEveryQuestion) {
   EXPECT_EQ(numbers, (std::set<std::string>{"2", "3", "4", "5", "6", "7", "8", "9", "10"}));
 }
 
-TEST_F(MultiplicationQuiz, AnOptionDroppedAwayReturnsWithTheWrongClipAndCanBeDraggedAgain) {
+// Away from the question mark, or merely tapped, an option is no answer: it goes home
+// quietly, even the right one, and can be dragged again.
+TEST_F(MultiplicationQuiz, AnOptionDroppedAwayOrTappedReturnsQuietlyAndCanBeDraggedAgain) {
   OpenQuiz(4);
   ASSERT_TRUE(RunUntil([&] { return OptionsGrown(); }, 1));
   SceneObject* o = OptionShowing(Answer());
@@ -110,13 +112,17 @@ TEST_F(MultiplicationQuiz, AnOptionDroppedAwayReturnsWithTheWrongClipAndCanBeDra
   EXPECT_NEAR(Vec3::Distance(o->position(), off), 0, 0.02f) << "the option follows the pointer";
   const size_t from = AudioLog::entries().size();
   ReleaseScreen(ToScreen(off));
-  const std::vector<std::string> heard = ClipsOn(NarratorSource(), from);
-  ASSERT_EQ(heard.size(), 1u);
-  EXPECT_EQ(heard[0].rfind("wrong_", 0), 0u) << heard[0];
+  EXPECT_EQ(ClipsOn(NarratorSource(), from), std::vector<std::string>{});
   RunFor(0.6);
   EXPECT_NEAR(Vec3::Distance(o->position(), home), 0, 0.01f);
   EXPECT_EQ(BgOrder(o), 1);
   EXPECT_EQ(LabelOrder(o), 2);
+  EXPECT_EQ(Shown(Target()->name), "?");
+  const size_t beforeTap = AudioLog::entries().size();
+  PressScreen(ToScreen(home));
+  ReleaseScreen(ToScreen(home));
+  RunFor(0.6);
+  EXPECT_EQ(ClipsOn(NarratorSource(), beforeTap), std::vector<std::string>{}) << "a tap is no answer";
   EXPECT_EQ(Shown(Target()->name), "?");
 
   // Just inside it, the same option is taken.

@@ -104,28 +104,23 @@ TEST_F(Comparing, CountersShowSmallNumbersOnly) {
   }
 }
 
-// Let go away from the slot: home again, with encouragement only once it was
-// really moved (more than 0.6); a symbol merely touched is silent.
+// Let go away from the slot, or merely touched: no answer, so home again quietly,
+// however far it was moved.
 TEST_F(Comparing, SymbolsLetGoAwayFromTheSlotGoHome) {
   Open("compare_basic", 20);
   SceneObject* eq = Symbol("=");
   RunFor(0.6);
   const Vec3 home = eq->position();
-  struct Case {
-    Vec3 by;
-    bool encouraged;
-  };
-  for (Case c : {Case{{0, 0, 0}, false}, Case{{0.5f, 0.2f, 0}, false}, Case{{1.2f, 0, 0}, true},
-                 Case{{0, 1.0f, 0}, true}}) {
-    SCOPED_TRACE(::testing::PrintToString(c.by.x) + "," + ::testing::PrintToString(c.by.y));
+  for (Vec3 by : {Vec3{0, 0, 0}, Vec3{0.5f, 0.2f, 0}, Vec3{1.2f, 0, 0}, Vec3{0, 1.0f, 0}}) {
+    SCOPED_TRACE(::testing::PrintToString(by.x) + "," + ::testing::PrintToString(by.y));
     RunFor(2.5);  // any encouragement before is over
     ClearAudio();
     PressScreen(ToScreen(home + Vec3{0.3f, 0.3f, 0}));  // off its middle
     EXPECT_EQ(eq->GetComponent<SpriteRenderer>()->sortingOrder, 2) << "drawn on top while held";
-    MoveScreen(ToScreen(home + Vec3{0.3f, 0.3f, 0} + c.by));
-    EXPECT_NEAR(eq->position().x, home.x + c.by.x, 0.02f) << "held where the finger took it";
-    ReleaseScreen(ToScreen(home + Vec3{0.3f, 0.3f, 0} + c.by));
-    EXPECT_EQ(!ClipsPlayed().empty(), c.encouraged) << ::testing::PrintToString(ClipsPlayed());
+    MoveScreen(ToScreen(home + Vec3{0.3f, 0.3f, 0} + by));
+    EXPECT_NEAR(eq->position().x, home.x + by.x, 0.02f) << "held where the finger took it";
+    ReleaseScreen(ToScreen(home + Vec3{0.3f, 0.3f, 0} + by));
+    EXPECT_EQ(ClipsPlayed(), std::vector<std::string>{});
     RunFor(0.6);
     EXPECT_NEAR(Vec3::Distance(eq->position(), home), 0, 0.01f);
     EXPECT_EQ(eq->GetComponent<SpriteRenderer>()->sortingOrder, 0);

@@ -53,8 +53,9 @@ void MultiplicationDraggable::OnMouseUp() {
   SceneObject* goal = target.get();
   MultiplicationController* c = controller.get();
   AudioObject* n = activity::Narrator();
+  // Let go away from the question mark, or merely tapped: not an answer, so it
+  // goes home quietly. Only a piece dropped on its place is judged.
   if (!goal || !c || Vec3::Distance(currentPos, goal->position()) >= kDropDistance) {
-    if (n) n->PlayWrongClip();
     ReturnHome();
     return;
   }

@@ -84,12 +84,8 @@ void MaxMin_Draggable::OnMouseUp() {
     if (AudioObject* n = activity::Narrator()) n->PlayEncourageSound();
     return;
   }
-  // Measured on the screen's plane: lifting the symbol (z -0.5) is no move.
-  Vec3 d = gameObject()->position() - initialPosition;
-  d.z = 0;
-  if (d.Length() > 0.6f) {
-    if (AudioObject* n = activity::Narrator()) n->PlayEncourageSound();
-  }
+  // Let go away from the slot, or merely touched: not an answer, so it goes home
+  // quietly. Only a symbol dropped on the slot is judged.
   GoHome();
 }
 
