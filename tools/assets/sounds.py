@@ -69,8 +69,9 @@ def trim(raw, dst, extra=()):
     return dst
 
 
-def voice(tmp, out, text, speaker, f0, stretch):
-    raw = flite(tmp, "v", text, voice=speaker, f0=f0, stretch=stretch)
+def voice(tmp, out, text, speaker, f0, stretch, f0_stddev=None):
+    extra = () if f0_stddev is None else ("--setf", "int_f0_target_stddev=%g" % f0_stddev)
+    raw = flite(tmp, "v", text, voice=speaker, f0=f0, stretch=stretch, extra=extra)
     encode(trim(raw, tmp / "t.wav"), out, rms_target=VOICE_RMS_DB)
 
 
@@ -225,6 +226,10 @@ VOICES = {
     "en": {"voice": "slt", "f0": 240, "stretch": 1.15,
            # per-clip tempo, only where the recogniser stumbled
            "stretches": {"number_5": 1.25, "number_60": 1.1},
+           # (f0 mean, f0 stddev) by clip-name prefix: numbers low and level, so
+           # "forty" is not heard as "fourteen" in noise; praise and encouragement
+           # high and swinging, so they sound pleased
+           "intonation": {"number_": (150, 5), "appreciate_": (250, 100), "encourage_": (250, 100)},
            # the crowd of the cheers: (voice, cents, delay, volume), one a shout of the table
            "crowd": [("kal", 500, 0.00, 1.0), ("awb", 600, 0.18, 0.9), ("rms", 450, 0.35, 0.9),
                      ("slt", 250, 0.08, 1.0), ("slt", 400, 0.55, 0.8), ("kal", 700, 0.75, 0.7)],
@@ -263,8 +268,11 @@ def clip_recipes():
                              % (table_path(), len(recipe[key if key == "giggles" else "crowd"]), key))
     r = {}
     for k, text in table["spoken"].items():
-        r[k] = (voice, {"text": text, "speaker": recipe["voice"], "f0": recipe["f0"],
+        f0, f0_stddev = next((v for p, v in recipe["intonation"].items() if k.startswith(p)), (recipe["f0"], None))
+        r[k] = (voice, {"text": text, "speaker": recipe["voice"], "f0": f0,
                         "stretch": recipe["stretches"].get(k, recipe["stretch"])})
+        if f0_stddev is not None:
+            r[k][1]["f0_stddev"] = f0_stddev
     r["cheers"] = (cheers, {"crowd": [(v, text, cents, delay, vol) for (v, cents, delay, vol), text
                                       in zip(recipe["crowd"], table["cheers"])]})
     for i, (lp, th, d) in enumerate([(4000, 160, 0.16), (6000, 200, 0.12), (3000, 130, 0.2)], 1):
