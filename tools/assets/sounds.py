@@ -282,7 +282,10 @@ VOICES = {
            # (f0 mean, f0 stddev) by clip-name prefix: numbers low and level, so
            # "forty" is not heard as "fourteen" in noise; praise and encouragement
            # high and swinging, so they sound pleased
-           "intonation": {"number_": (150, 5), "appreciate_": (250, 100), "encourage_": (250, 100)},
+           # the words said between numbers in a composed sentence match them
+           "intonation": {"number_": (150, 5), "appreciate_": (250, 100), "encourage_": (250, 100),
+                          **{w: (150, 5) for w in ("plus", "minus", "less_than", "greater_than", "equal_to",
+                                                   "times")}},
            # the crowd of the cheers: (voice, cents, delay, volume), one a shout of the table
            "crowd": [("kal", 500, 0.00, 1.0), ("awb", 600, 0.18, 0.9), ("rms", 450, 0.35, 0.9),
                      ("slt", 250, 0.08, 1.0), ("slt", 400, 0.55, 0.8), ("kal", 700, 0.75, 0.7)],
