@@ -3,9 +3,11 @@
 # source plus its parameters, so editing a recipe rebuilds only its clips.
 import json
 import os
+import math
 import random
 import struct
 import subprocess
+import tempfile
 import wave
 from pathlib import Path
 
@@ -13,6 +15,10 @@ RATE = 22050
 VOICE_RMS_DB = -20.0   # common loudness for all speech
 PEAK_DB = -1.5         # stays under -1 dBFS even after Vorbis rounding
 OGG_QUALITY = "4"
+# speech measures about -20.7 LUFS; effects and music sit under it
+EFFECT_LUFS = -24.5
+MUSIC_LUFS = -27.5
+CHEERS_LUFS = -21.0   # a crowd of voices: as loud as the narrator, not louder
 
 
 def run(cmd, cwd=None):
@@ -37,12 +43,15 @@ def stats(path):
     return vals.get("Pk lev dB", -120.0), vals.get("RMS lev dB", -120.0)
 
 
-def encode(wav, out, rms_target=None, peak=PEAK_DB):
-    """Gain to the loudness target (or just to the peak), write Ogg, verify peak."""
+def encode(wav, out, rms_target=None, peak=PEAK_DB, lufs=None):
+    """Gain to the loudness target (RMS dBFS or integrated LUFS; else just to
+    the peak), write Ogg, verify peak."""
     pk, rms = stats(wav)
     gain = peak - pk
     if rms_target is not None:
         gain = min(rms_target - rms, gain)
+    if lufs is not None:
+        gain = min(lufs - loudness(wav), gain)
     tmp = out.with_suffix(".tmp.ogg")
     for _ in range(3):
         run(["sox", str(wav), "-r", str(RATE), "-c", "1", "-C", OGG_QUALITY, str(tmp), "gain", "%.2f" % gain])
@@ -51,6 +60,50 @@ def encode(wav, out, rms_target=None, peak=PEAK_DB):
             break
         gain -= (opk + 1.2)   # lossy coding nudged the peak up: back off
     tmp.replace(out)
+
+
+def biquad(xs, b, a):
+    b0, b1, b2 = (v / a[0] for v in b)
+    a1, a2 = a[1] / a[0], a[2] / a[0]
+    out, x1, x2, y1, y2 = [], 0.0, 0.0, 0.0, 0.0
+    for x in xs:
+        y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2
+        x2, x1, y2, y1 = x1, x, y1, y
+        out.append(y)
+    return out
+
+
+def k_weight(xs, fs):
+    # BS.1770 pre-filter (high shelf) and RLB high-pass, designed for fs
+    A = 10 ** (3.999843853973347 / 40)
+    w = 2 * math.pi * 1681.974450955533 / fs
+    al = math.sin(w) / (2 * 0.7071752369554196)
+    c, s = math.cos(w), 2 * math.sqrt(A) * al
+    xs = biquad(xs, (A * ((A + 1) + (A - 1) * c + s), -2 * A * ((A - 1) + (A + 1) * c), A * ((A + 1) + (A - 1) * c - s)),
+                ((A + 1) - (A - 1) * c + s, 2 * ((A - 1) - (A + 1) * c), (A + 1) - (A - 1) * c - s))
+    w = 2 * math.pi * 38.13547087602444 / fs
+    al = math.sin(w) / (2 * 0.5003270373238773)
+    c = math.cos(w)
+    return biquad(xs, ((1 + c) / 2, -(1 + c), (1 + c) / 2), (1 + al, -2 * c, 1 - al))
+
+
+def loudness(path, fs=RATE):
+    """Integrated loudness (LUFS), 400 ms blocks with 75% overlap, absolute and
+    relative gates; a clip shorter than a block is one block."""
+    with tempfile.TemporaryDirectory(prefix="tt-loud-") as t:
+        wav = Path(t) / "l.wav"
+        run(["sox", str(path), "-r", str(fs), "-c", "1", "-b", "16", str(wav)])
+        with wave.open(str(wav)) as w:
+            data = w.readframes(w.getnframes())
+    y = k_weight([v / 32768.0 for v in struct.unpack("<%dh" % (len(data) // 2), data)], fs)
+    n, step = int(0.4 * fs), int(0.1 * fs)
+    blocks = [sum(v * v for v in y[i:i + n]) / n for i in range(0, len(y) - n + 1, step)] or \
+             [sum(v * v for v in y) / max(1, len(y))]
+    lufs = lambda z: -0.691 + 10 * math.log10(max(z, 1e-12))  # noqa: E731
+    gated = [z for z in blocks if lufs(z) > -70] or blocks
+    rel = lufs(sum(gated) / len(gated)) - 10
+    gated = [z for z in gated if lufs(z) > rel] or gated
+    return lufs(sum(gated) / len(gated))
 
 
 def flite(tmp, name, text, voice="slt", f0=240, stretch=1.15, extra=()):
@@ -69,8 +122,9 @@ def trim(raw, dst, extra=()):
     return dst
 
 
-def voice(tmp, out, text, speaker, f0, stretch):
-    raw = flite(tmp, "v", text, voice=speaker, f0=f0, stretch=stretch)
+def voice(tmp, out, text, speaker, f0, stretch, f0_stddev=None):
+    extra = () if f0_stddev is None else ("--setf", "int_f0_target_stddev=%g" % f0_stddev)
+    raw = flite(tmp, "v", text, voice=speaker, f0=f0, stretch=stretch, extra=extra)
     encode(trim(raw, tmp / "t.wav"), out, rms_target=VOICE_RMS_DB)
 
 
@@ -137,7 +191,7 @@ def cheers(tmp, out, crowd):
     m = mix(tmp, "m", parts)
     f = tmp / "f.wav"
     run(["sox", str(m), str(f), "trim", "0", "2.1", "fade", "t", "0.01", "2.1", "0.4"])
-    encode(f, out)
+    encode(f, out, lufs=CHEERS_LUFS)
 
 
 def giggle(tmp, out, text, cents, tempo):
@@ -150,7 +204,7 @@ def balloon_pop(tmp, out, lp, thump, dur):
     n = synth(tmp, "n", dur, "lowpass", str(lp), "fade", "t", "0.002", "%g" % dur, "%g" % (dur - 0.003),
               src="whitenoise")
     b = synth(tmp, "b", 0.09, "fade", "t", "0", "0.09", "0.085", src="sine %d-50" % thump)
-    encode(mix(tmp, "m", [(n, 0, 1.0), (b, 0, 0.8)]), out, peak=-4)
+    encode(mix(tmp, "m", [(n, 0, 1.0), (b, 0, 0.8)]), out, peak=-4, lufs=EFFECT_LUFS)
 
 
 def fruit_splash(tmp, out, lp, blorp, drops, seed):
@@ -162,13 +216,13 @@ def fruit_splash(tmp, out, lp, blorp, drops, seed):
         f = rnd.randint(900, 1700)
         d = synth(tmp, "d%d" % i, 0.05, "fade", "h", "0.003", "0.05", "0.04", src="sine %d-%d" % (f, f * 2))
         parts.append((d, 0.08 + 0.06 * i + rnd.uniform(0, 0.03), 0.35))
-    encode(mix(tmp, "m", parts), out, peak=-4)
+    encode(mix(tmp, "m", parts), out, peak=-4, lufs=EFFECT_LUFS)
 
 
 def insta(tmp, out, f1, f2, dur, wave_kind):
     p = synth(tmp, "p", dur, "fade", "h", "0.005", "%g" % dur, "%g" % (dur * 0.6),
               src="%s %d-%d" % (wave_kind, f1, f2))
-    encode(p, out, peak=-9)   # tiny blips, heard often: keep them light
+    encode(p, out, peak=-9, lufs=EFFECT_LUFS)   # tiny blips, heard often
 
 
 def note(tmp, name, dur, notes, vol=1.0):
@@ -189,7 +243,7 @@ def ding(tmp, out, notes, gap):
         a = synth(tmp, "a%d" % i, 0.7, "fade", "l", "0.004", "0.7", "0.68", src="sine %g" % f)
         h = synth(tmp, "h%d" % i, 0.4, "fade", "l", "0.002", "0.4", "0.39", src="sine %g" % (f * 2.76))
         parts += [(a, i * gap, 1.0), (h, i * gap, 0.25)]
-    encode(mix(tmp, "m", parts), out, peak=-3)
+    encode(mix(tmp, "m", parts), out, peak=-3, lufs=EFFECT_LUFS)
 
 
 def boop(tmp, out, glides, step):
@@ -198,14 +252,14 @@ def boop(tmp, out, glides, step):
         b = synth(tmp, "b%d" % i, 0.22, "lowpass", "1200", "fade", "h", "0.02", "0.22", "0.12",
                   src="triangle %d-%d" % (f1, f2))
         parts.append((b, i * step, 1.0))
-    encode(mix(tmp, "m", parts), out, peak=-8)   # soft: a nudge, not a buzzer
+    encode(mix(tmp, "m", parts), out, peak=-8, lufs=EFFECT_LUFS)   # soft: a nudge, not a buzzer
 
 
 def whoosh(tmp, out, centre, width, dur, sweep):
     n = synth(tmp, "n", dur, "band", str(centre), str(width), "fade", "h", "%g" % (dur * 0.45), "%g" % dur,
               "%g" % (dur * 0.5), src="pinknoise")
     s = synth(tmp, "s", dur, "fade", "h", "%g" % (dur * 0.4), "%g" % dur, "%g" % (dur * 0.5), src="sine %s" % sweep)
-    encode(mix(tmp, "m", [(n, 0, 1.0), (s, 0, 0.12)]), out, peak=-6)
+    encode(mix(tmp, "m", [(n, 0, 1.0), (s, 0, 0.12)]), out, peak=-6, lufs=EFFECT_LUFS)
 
 
 def tune(tmp, out, steps):
@@ -213,7 +267,7 @@ def tune(tmp, out, steps):
     files = [note(tmp, "n%d" % i, d, ns) for i, (d, ns) in enumerate(steps)]
     seq = tmp / "seq.wav"
     run(["sox", *map(str, files), str(seq)])
-    encode(seq, out, peak=-2)
+    encode(seq, out, peak=-2, lufs=MUSIC_LUFS)
 
 
 # The spoken words live in the language's table (text/<language>.json); a voice
@@ -225,6 +279,13 @@ VOICES = {
     "en": {"voice": "slt", "f0": 240, "stretch": 1.15,
            # per-clip tempo, only where the recogniser stumbled
            "stretches": {"number_5": 1.25, "number_60": 1.1},
+           # (f0 mean, f0 stddev) by clip-name prefix: numbers low and level, so
+           # "forty" is not heard as "fourteen" in noise; praise and encouragement
+           # high and swinging, so they sound pleased
+           # the words said between numbers in a composed sentence match them
+           "intonation": {"number_": (150, 5), "appreciate_": (250, 100), "encourage_": (250, 100),
+                          **{w: (150, 5) for w in ("plus", "minus", "less_than", "greater_than", "equal_to",
+                                                   "times")}},
            # the crowd of the cheers: (voice, cents, delay, volume), one a shout of the table
            "crowd": [("kal", 500, 0.00, 1.0), ("awb", 600, 0.18, 0.9), ("rms", 450, 0.35, 0.9),
                      ("slt", 250, 0.08, 1.0), ("slt", 400, 0.55, 0.8), ("kal", 700, 0.75, 0.7)],
@@ -263,8 +324,11 @@ def clip_recipes():
                              % (table_path(), len(recipe[key if key == "giggles" else "crowd"]), key))
     r = {}
     for k, text in table["spoken"].items():
-        r[k] = (voice, {"text": text, "speaker": recipe["voice"], "f0": recipe["f0"],
+        f0, f0_stddev = next((v for p, v in recipe["intonation"].items() if k.startswith(p)), (recipe["f0"], None))
+        r[k] = (voice, {"text": text, "speaker": recipe["voice"], "f0": f0,
                         "stretch": recipe["stretches"].get(k, recipe["stretch"])})
+        if f0_stddev is not None:
+            r[k][1]["f0_stddev"] = f0_stddev
     r["cheers"] = (cheers, {"crowd": [(v, text, cents, delay, vol) for (v, cents, delay, vol), text
                                       in zip(recipe["crowd"], table["cheers"])]})
     for i, (lp, th, d) in enumerate([(4000, 160, 0.16), (6000, 200, 0.12), (3000, 130, 0.2)], 1):
