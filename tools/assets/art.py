@@ -28,6 +28,9 @@ OBJECTS = [  # name, codepoint
     ("kite", "1fa81"), ("gift", "1f381"), ("drum", "1f941"), ("umbrella", "2602"), ("flower", "1f337"),
 ]
 CODES = dict(OBJECTS)
+# pictures of more than one thing (a bunch of grapes, a pair of cherries): never counted,
+# since "how many?" would have two answers
+SEVERAL = {"grapes", "cherries"}
 
 # food -> (bite circles (x, y, r) in the 36 grid, flesh colour, crumb colour). Each bite is
 # one big round bite with a row of tooth scallops on its inner side, sized so it takes
@@ -850,6 +853,7 @@ def catalogue(clips):
     pick = lambda prefix: [n for n in clips if re.fullmatch(prefix + r"_\d+", n)]
     return {
         "objectSprites": [n for n, _ in OBJECTS],
+        "countableSprites": [n for n, _ in OBJECTS if n not in SEVERAL],
         "backgroundSprites": list(BACKGROUNDS),
         "numberSounds": ["number_%d" % i for i in range(101)],
         "appreciate": pick("appreciate"), "encourage": pick("encourage"),

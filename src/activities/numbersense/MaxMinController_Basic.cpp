@@ -95,7 +95,7 @@ void MaxMinController_Basic::Start() {
   if (AudioObject* n = activity::Narrator(); n && n->data) {
     StartRoutine(activity::SayInstruction(n->data->compareQuestion, [this] { return !restarted_; }));
   }
-  const auto& sprites = activity::Catalogue().objectSprites;
+  const auto& sprites = activity::Catalogue().countableSprites;
   const Sprite* kind = nullptr;
   if (!sprites.empty()) kind = sprites[Random::Range(0, static_cast<int>(sprites.size()))];
   for (size_t i = 0; i < leftObjects.size(); ++i) {
