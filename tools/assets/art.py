@@ -312,6 +312,22 @@ def balloon(colour):
     return doc(150, 230, body, vy=4, defs=defs)
 
 
+# A white band edged in dark round every object, so it stands out on any ground: the
+# dark edge on pale sky and fence, the white band on night and deep colours.
+OUTLINE = ('<filter id="ol" x="-15%%" y="-15%%" width="130%%" height="130%%">'
+           '<feMorphology in="SourceAlpha" operator="dilate" radius="%g" result="w"/>'
+           '<feMorphology in="SourceAlpha" operator="dilate" radius="%g" result="d"/>'
+           '<feFlood flood-color="#FFFFFF"/><feComposite in2="w" operator="in" result="white"/>'
+           '<feFlood flood-color="%s"/><feComposite in2="d" operator="in" result="dark"/>'
+           '<feMerge><feMergeNode in="dark"/><feMergeNode in="white"/><feMergeNode in="SourceGraphic"/></feMerge>'
+           '</filter>' % (0.9, 1.5, DARK))
+
+
+def outlined(body, defs=""):
+    """An object picture (36 grid) with its outline, in a box with room for it."""
+    return doc(41, 41, '<g filter="url(#ol)">%s</g>' % body, vx=-2.5, vy=-2.5, defs=defs + OUTLINE)
+
+
 def bitten(name):
     circles, flesh, crumb = BITES[name]
     code = CODES[name]
@@ -333,9 +349,10 @@ def bitten(name):
         d = rnd.uniform(5.5, 8)
         x, y = min(35, max(1, cx + d * math.cos(a))), min(35.5, max(1, cy + d * math.sin(a)))
         crumbs += '<circle cx="%.1f" cy="%.1f" r="%.2f" fill="%s"/>' % (x, y, rnd.uniform(0.5, 0.9), crumb)
-    body = ('<g mask="url(#m1)"><g filter="url(#solid)">%s</g></g><g mask="url(#m2)">%s</g>%s'
-            % (tw(code), tw(code), crumbs))
-    return doc(38, 38, body, vx=-1, vy=-1, defs=defs)
+    # the outline goes round the whole and is bitten off with it: the bite's edge stays clean
+    body = ('<g mask="url(#m1)"><g filter="url(#ol)">%s</g><g filter="url(#solid)">%s</g></g>'
+            '<g mask="url(#m2)">%s</g>%s' % (tw(code), tw(code), tw(code), crumbs))
+    return doc(41, 41, body, vx=-2.5, vy=-2.5, defs=defs + OUTLINE)
 
 
 def reward_fruit(fruit, expr):
@@ -601,7 +618,7 @@ def bitten_inner(name):
     s = re.sub(r"^<svg[^>]*>", "", s)[:-6]
     return s.replace('id="solid"', 'id="solidX"').replace("url(#solid)", "url(#solidX)") \
         .replace('id="m1"', 'id="m1X"').replace("url(#m1)", "url(#m1X)").replace('id="m2"', 'id="m2X"') \
-        .replace("url(#m2)", "url(#m2X)")
+        .replace("url(#m2)", "url(#m2X)").replace('id="ol"', 'id="olX"').replace("url(#ol)", "url(#olX)")
 
 
 def title_splash():
@@ -778,7 +795,7 @@ def sprite_recipes(twemoji_dir):
         out[name] = (svg, round(wu * ppu), round(hu * ppu), ppu)
 
     for name, code in OBJECTS:
-        add(name, doc(38, 38, tw(code), vx=-1, vy=-1), 1.2, 1.2)
+        add(name, outlined(tw(code)), 1.2, 1.2)
     for name in BITTEN:
         add(name + "_bitten", bitten(name), 1.2, 1.2)
     for name in BACKGROUNDS:
