@@ -60,6 +60,9 @@ SOFT_SEEDS = {"#F4ABBA": "#D9485F"}   # calmer strawberry seeds so a face reads 
 EXPRESSIONS = ["happy", "laugh", "wink", "surprised", "love", "silly"]
 BALLOONS = [("red", "#E8414F"), ("blue", "#4FA8EE"), ("green", "#6CC04A"), ("yellow", "#FFD23F"),
             ("purple", "#A77FE0"), ("orange", "#FF9A2E"), ("pink", "#F77FB0")]
+# the garden's fence is dark wood: the pattern's choices, several near-white (panda,
+# ball, cake, penguin), stand on it
+FENCE, FENCE_EDGE = "#8F6242", "#6E4A31"
 BACKGROUNDS = ["bg_meadow", "bg_sky", "bg_beach", "bg_garden", "bg_night"]
 
 _tw_dir = None
@@ -759,9 +762,10 @@ def background(name):
              scenery("2601", 515, 140, 170, WHITE_CLOUD))
         fence = ""
         for x in range(-10, W, 74):
-            fence += '<path d="M%d,810 V650 L%d,626 L%d,650 V810 Z" fill="#FFFFFF" stroke="#D9E2E8" stroke-width="4"/>' % (
-                x, x + 27, x + 54)
-        b += hills(710, "#9BD66E", 40, 5) + '<rect x="0" y="680" width="%d" height="22" fill="#FFFFFF" stroke="#D9E2E8" stroke-width="4"/>' % W
+            fence += '<path d="M%d,810 V650 L%d,626 L%d,650 V810 Z" fill="%s" stroke="%s" stroke-width="4"/>' % (
+                x, x + 27, x + 54, FENCE, FENCE_EDGE)
+        b += hills(710, "#9BD66E", 40, 5) + '<rect x="0" y="680" width="%d" height="22" fill="%s" stroke="%s" stroke-width="4"/>' % (
+            W, FENCE, FENCE_EDGE)
         b += fence + hills(810, "#78C257", 30, 6)
         b += flower_row(800, ("1f33c", "1f338", "1f33b"), 50, range(420, 1320, 100))
     elif name == "bg_night":
