@@ -103,6 +103,28 @@ def lighten(c, f):
     return "#%02X%02X%02X" % (r, g, b)
 
 
+def luminance(c):
+    def lin(v):
+        v /= 255
+        return v / 12.92 if v <= 0.04045 else ((v + 0.055) / 1.055) ** 2.4
+    r, g, b = (int(c[i:i + 2], 16) for i in (1, 3, 5))
+    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b)
+
+
+def contrast(a, b):
+    la, lb = sorted((luminance(a), luminance(b)), reverse=True)
+    return (la + 0.05) / (lb + 0.05)
+
+
+def under_white(c, ratio=4.8, shine=0.0):
+    """c darkened just enough for white text on it to read (4.5:1 and a margin),
+    also where a shine lightens it by that much."""
+    f = 0
+    while contrast(lighten(lighten(c, -f), shine), "#FFFFFF") < ratio:
+        f += 0.01
+    return lighten(c, -f)
+
+
 def text(x, y, s, size, fill="#FFFFFF", bold=True, stroke=None, sw=0, anchor="middle", extra=""):
     st = ' stroke="%s" stroke-width="%g" stroke-linejoin="round" paint-order="stroke"' % (stroke, sw) if stroke else ""
     return ('<text x="%g" y="%g" font-family="Andika" font-weight="%s" font-size="%g" fill="%s" '
@@ -205,13 +227,13 @@ def drops(cx, cy, r0, r1, n, colour, seed, size=(2, 5)):
     return "".join(out)
 
 
-def glossy_tile(w, h, rx, colour, lip=7):
+def glossy_tile(w, h, rx, colour, lip=7, shine=True):
     """Rounded tile with a darker bottom lip and a soft top shine."""
     return ('<rect x="0" y="%g" width="%g" height="%g" rx="%g" fill="%s"/>'
             '<rect x="0" y="0" width="%g" height="%g" rx="%g" fill="%s"/>'
-            '<rect x="%g" y="%g" width="%g" height="%g" rx="%g" fill="#FFFFFF" opacity="0.22"/>'
-            % (lip, w, h - lip, rx, lighten(colour, -0.25), w, h - lip, rx, colour,
-               w * 0.08, h * 0.06, w * 0.84, (h - lip) * 0.36, rx * 0.7))
+            % (lip, w, h - lip, rx, lighten(colour, -0.25), w, h - lip, rx, colour) +
+            ('<rect x="%g" y="%g" width="%g" height="%g" rx="%g" fill="#FFFFFF" opacity="0.22"/>'
+             % (w * 0.08, h * 0.06, w * 0.84, (h - lip) * 0.36, rx * 0.7) if shine else ""))
 
 
 def dashed_slot(size, colour="#7F8C99"):
@@ -511,10 +533,13 @@ def basket():
 
 
 def tile(colour, symbol=None, size=100):
-    body = glossy_tile(100, 100, 20, colour)
+    """A sign's tile: no shine under the white sign, and a white rim, so that the
+    sign reads on the tile and the tile stands out on any ground."""
+    body = ('<rect x="-5" y="-5" width="110" height="110" rx="25" fill="#FFFFFF"/>'
+            + glossy_tile(100, 100, 20, under_white(colour), shine=not symbol))
     if symbol:
         body += '<g transform="translate(0,-1)">%s</g>' % symbol_path(symbol)
-    return doc(100, 100, body)
+    return doc(110, 110, body, vx=-5, vy=-5)
 
 
 def number_tile():
@@ -557,7 +582,7 @@ CARDS = {
 
 
 def card(kind):
-    c = CARDS[kind]
+    c = under_white(CARDS[kind])
     ink = lighten(c, -0.35)
     art = ""
     if kind == "counting":
@@ -840,7 +865,7 @@ def sprite_recipes(twemoji_dir):
     for kind in CARDS:
         add("card_" + kind, card(kind), 3.0, 2.4)
     for kind, c in BUTTONS:
-        add("btn_" + kind, button(kind, c), 1.3, 1.3)
+        add("btn_" + kind, button(kind, under_white(c, shine=0.25) if kind == "blank" else c), 1.3, 1.3)
     add("panel", panel(), 9, 6)
     add("toggle_on", toggle(True), 1, 1)
     add("toggle_off", toggle(False), 1, 1)
