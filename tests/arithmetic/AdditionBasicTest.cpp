@@ -168,5 +168,35 @@ TEST_F(AdditionBasic, EachAddendShowsThatManyCountersInATidyCentredGroup) {
   EXPECT_EQ(covered.size(), 9u);
 }
 
+// The grown board of a right answer never covers a counter, the fullest groups too.
+TEST_F(AdditionBasic, TheGrownBoardLeavesTheCountersClear) {
+  OpenAt(12);
+  ASSERT_TRUE(LoadUntil("addition_basic", [](const Question& q) { return q.first >= 7 && q.second >= 7; }));
+  SceneObject* right = Find("right");
+  ASSERT_TRUE(RunUntil([&] { return Shown(right).count > 0; }, 8));
+  ASSERT_TRUE(AnswerRight());
+  float grown = 0;
+  RunUntil(
+      [&] {
+        SceneObject* b = FindObject("question_board");
+        if (!b) return true;
+        grown = std::max(grown, b->localScale.x);
+        for (const char* group : {"left", "right"}) {
+          std::vector<SpriteRenderer*> counters;
+          Find(group)->GetComponentsInChildren(counters);
+          for (SpriteRenderer* c : counters) {
+            const Vec3 d = c->gameObject()->position() - b->position();
+            const float half = 0.54f * c->gameObject()->lossyScale().y / 0.9f;  // 1.2 units at scale 0.9
+            EXPECT_FALSE(std::abs(d.x) < 3.0f * b->localScale.x + half &&
+                         std::abs(d.y) < 0.8f * b->localScale.y + half)
+                << c->gameObject()->name << " under the board at scale " << b->localScale.x;
+          }
+        }
+        return false;
+      },
+      2.5);
+  EXPECT_GT(grown, 1.3f) << "the board grows";
+}
+
 }  // namespace
 }  // namespace tt::test
