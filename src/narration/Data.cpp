@@ -71,12 +71,12 @@ bool Data::LoadFromAssets(std::string* error) {
       l.Clip("ascendingQuestion", d.ascendingQuestion) &&
       l.Clip("descendingQuestion", d.descendingQuestion) && l.Clip("cheers", d.cheers) &&
       l.Clips("balloonPopClips", d.balloonPopClips) && l.Clips("gigglingClips", d.gigglingClips) &&
-      l.Clips("fruitSplashClips", d.fruitSplashClips) && l.Clip("lesserThanSound", d.lesserThanSound) &&
-      l.Clip("greaterThanSound", d.greaterThanSound) && l.Clip("equalToSound", d.equalToSound) &&
-      l.Clip("plusSound", d.plusSound) && l.Clip("minusSound", d.minusSound) &&
-      l.Clip("intoSound", d.intoSound) && l.Clips("instaClips", d.instaClips) &&
-      l.Clips("correctClips", d.correctClips) && l.Clips("wrongClips", d.wrongClips) &&
-      l.Clips("dialogDisplayClips", d.dialogDisplayClips);
+      l.Clips("fruitSplashClips", d.fruitSplashClips) && l.Clips("rocketLaunchClips", d.rocketLaunchClips) &&
+      l.Clip("lesserThanSound", d.lesserThanSound) && l.Clip("greaterThanSound", d.greaterThanSound) &&
+      l.Clip("equalToSound", d.equalToSound) && l.Clip("plusSound", d.plusSound) &&
+      l.Clip("minusSound", d.minusSound) && l.Clip("intoSound", d.intoSound) &&
+      l.Clips("instaClips", d.instaClips) && l.Clips("correctClips", d.correctClips) &&
+      l.Clips("wrongClips", d.wrongClips) && l.Clips("dialogDisplayClips", d.dialogDisplayClips);
   if (!ok) return false;
   // What the narrator and the activities rely on.
   if (d.numberSounds.size() != 101)
@@ -86,6 +86,7 @@ bool Data::LoadFromAssets(std::string* error) {
   for (auto [field, size] : {std::pair{"appreciate", d.appreciate.size()},
                              {"balloonPopClips", d.balloonPopClips.size()},
                              {"gigglingClips", d.gigglingClips.size()},
+                             {"rocketLaunchClips", d.rocketLaunchClips.size()},
                              {"backgroundSprites", d.backgroundSprites.size()}}) {
     if (size == 0) return l.Fail(std::string("'") + field + "' is empty");
   }

@@ -31,6 +31,7 @@ class Data {
   std::vector<const AudioClip*> balloonPopClips;
   std::vector<const AudioClip*> gigglingClips;
   std::vector<const AudioClip*> fruitSplashClips;
+  std::vector<const AudioClip*> rocketLaunchClips;
   const AudioClip* lesserThanSound = nullptr;
   const AudioClip* greaterThanSound = nullptr;
   const AudioClip* equalToSound = nullptr;

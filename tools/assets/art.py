@@ -909,7 +909,7 @@ def catalogue(clips):
         "ascendingQuestion": "ascending_question", "descendingQuestion": "descending_question",
         "cheers": "cheers",
         "balloonPopClips": pick("balloon_pop"), "gigglingClips": pick("giggle"),
-        "fruitSplashClips": pick("fruit_splash"),
+        "fruitSplashClips": pick("fruit_splash"), "rocketLaunchClips": pick("rocket_launch"),
         "lesserThanSound": "less_than", "greaterThanSound": "greater_than", "equalToSound": "equal_to",
         "plusSound": "plus", "minusSound": "minus", "intoSound": "times",
         "instaClips": pick("insta"), "correctClips": pick("correct"), "wrongClips": pick("wrong"),
