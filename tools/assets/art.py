@@ -590,8 +590,9 @@ def card(kind):
             art += emoji("1f34e", x, 70, 76)
             art += text(x + 38, 62, str(i + 1), 44, fill=ink)
     elif kind == "compare":
-        art = (text(72, 150, "2", 100, fill=ink) + text(228, 150, "5", 100, fill=ink) +
-               '<g transform="translate(110,52) scale(0.8)">%s</g>' % (glossy_tile(100, 100, 20, PURPLE) + symbol_path("less")))
+        # low in the panel: at 100 the numbers' own card covers its top right (x > 175, y < 92)
+        art = (text(66, 164, "2", 88, fill=ink) + text(222, 164, "5", 88, fill=ink) +
+               '<g transform="translate(108,96) scale(0.68)">%s</g>' % (glossy_tile(100, 100, 20, PURPLE) + symbol_path("less")))
     elif kind == "addition":
         art = (emoji("1f34c", 30, 62, 78) + '<g transform="translate(106,62) scale(0.8)">%s</g>' % sign_body("plus", GREEN)
              + emoji("1f34c", 184, 62, 78))
