@@ -19,7 +19,7 @@ class TimesTableLearning : public MultiplicationFixture {
   bool RunUntilSilent(double seconds = 6) {
     return RunUntil([&] { return !Reading() && !narrator()->speaking(); }, seconds);
   }
-  static constexpr Color kSelectedBg{245 / 255.f, 166 / 255.f, 35 / 255.f, 1};
+  static constexpr Color kSelectedBg{152 / 255.f, 103 / 255.f, 22 / 255.f, 1};
   static constexpr Color kNormalBg{1, 1, 1, 1};
 };
 
