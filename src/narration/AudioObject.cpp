@@ -196,6 +196,9 @@ void AudioObject::PlayGigglingSound() {
 void AudioObject::PlayFruitSplashClip() {
   if (data) PlayRandomOf(data->fruitSplashClips);
 }
+void AudioObject::PlayRocketLaunchClip() {
+  if (data) PlayRandomOf(data->rocketLaunchClips);
+}
 void AudioObject::PlayInstaClip() {
   if (data) PlayRandomOf(data->instaClips);
 }

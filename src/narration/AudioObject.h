@@ -53,6 +53,7 @@ class AudioObject : public Component {
   void PlayBalloonPopClip();
   void PlayGigglingSound();
   void PlayFruitSplashClip();
+  void PlayRocketLaunchClip();
   void PlayInstaClip();
   void PlayCorrectClip();
   void PlayWrongClip();

@@ -61,22 +61,22 @@ bool Data::LoadFromAssets(std::string* error) {
   }
   Data d;
   Loader l{m["catalogue"], error};
-  bool ok = l.Sprites("objectSprites", d.objectSprites) &&
-            l.Sprites("backgroundSprites", d.backgroundSprites) && l.Clips("numberSounds", d.numberSounds) &&
-            l.Clips("appreciate", d.appreciate) && l.Clips("encourage", d.encourage) &&
-            l.Clip("ascendingMusic", d.ascendingMusic) && l.Clip("descendingMusic", d.descendingMusic) &&
-            l.Clip("countQuestion", d.countQuestion) && l.Clip("compareQuestion", d.compareQuestion) &&
-            l.Clip("patternQuestion", d.patternQuestion) &&
-            l.Clip("addSubtractQuestion", d.addSubtractQuestion) &&
-            l.Clip("ascendingQuestion", d.ascendingQuestion) &&
-            l.Clip("descendingQuestion", d.descendingQuestion) && l.Clip("cheers", d.cheers) &&
-            l.Clips("balloonPopClips", d.balloonPopClips) && l.Clips("gigglingClips", d.gigglingClips) &&
-            l.Clips("fruitSplashClips", d.fruitSplashClips) && l.Clip("lesserThanSound", d.lesserThanSound) &&
-            l.Clip("greaterThanSound", d.greaterThanSound) && l.Clip("equalToSound", d.equalToSound) &&
-            l.Clip("plusSound", d.plusSound) && l.Clip("minusSound", d.minusSound) &&
-            l.Clip("intoSound", d.intoSound) && l.Clips("instaClips", d.instaClips) &&
-            l.Clips("correctClips", d.correctClips) && l.Clips("wrongClips", d.wrongClips) &&
-            l.Clips("dialogDisplayClips", d.dialogDisplayClips);
+  bool ok =
+      l.Sprites("objectSprites", d.objectSprites) && l.Sprites("countableSprites", d.countableSprites) &&
+      l.Sprites("backgroundSprites", d.backgroundSprites) && l.Clips("numberSounds", d.numberSounds) &&
+      l.Clips("appreciate", d.appreciate) && l.Clips("encourage", d.encourage) &&
+      l.Clip("ascendingMusic", d.ascendingMusic) && l.Clip("descendingMusic", d.descendingMusic) &&
+      l.Clip("countQuestion", d.countQuestion) && l.Clip("compareQuestion", d.compareQuestion) &&
+      l.Clip("patternQuestion", d.patternQuestion) && l.Clip("addSubtractQuestion", d.addSubtractQuestion) &&
+      l.Clip("ascendingQuestion", d.ascendingQuestion) &&
+      l.Clip("descendingQuestion", d.descendingQuestion) && l.Clip("cheers", d.cheers) &&
+      l.Clips("balloonPopClips", d.balloonPopClips) && l.Clips("gigglingClips", d.gigglingClips) &&
+      l.Clips("fruitSplashClips", d.fruitSplashClips) && l.Clips("rocketLaunchClips", d.rocketLaunchClips) &&
+      l.Clip("lesserThanSound", d.lesserThanSound) && l.Clip("greaterThanSound", d.greaterThanSound) &&
+      l.Clip("equalToSound", d.equalToSound) && l.Clip("plusSound", d.plusSound) &&
+      l.Clip("minusSound", d.minusSound) && l.Clip("intoSound", d.intoSound) &&
+      l.Clips("instaClips", d.instaClips) && l.Clips("correctClips", d.correctClips) &&
+      l.Clips("wrongClips", d.wrongClips) && l.Clips("dialogDisplayClips", d.dialogDisplayClips);
   if (!ok) return false;
   // What the narrator and the activities rely on.
   if (d.numberSounds.size() != 101)
@@ -86,6 +86,7 @@ bool Data::LoadFromAssets(std::string* error) {
   for (auto [field, size] : {std::pair{"appreciate", d.appreciate.size()},
                              {"balloonPopClips", d.balloonPopClips.size()},
                              {"gigglingClips", d.gigglingClips.size()},
+                             {"rocketLaunchClips", d.rocketLaunchClips.size()},
                              {"backgroundSprites", d.backgroundSprites.size()}}) {
     if (size == 0) return l.Fail(std::string("'") + field + "' is empty");
   }
@@ -95,6 +96,11 @@ bool Data::LoadFromAssets(std::string* error) {
   std::set<std::string> names;
   for (const Sprite* s : d.objectSprites) {
     if (!names.insert(s->name).second) return l.Fail("'objectSprites' has the name '" + s->name + "' twice");
+  }
+  if (d.countableSprites.empty()) return l.Fail("'countableSprites' is empty");
+  for (const Sprite* s : d.countableSprites) {
+    if (!names.count(s->name))
+      return l.Fail("'countableSprites' has '" + s->name + "', which is not in 'objectSprites'");
   }
   for (const auto& [field, value] : m["catalogue"].items()) {
     if (!value.is_string()) continue;

@@ -13,6 +13,8 @@ namespace tt {
 class Data {
  public:
   std::vector<const Sprite*> objectSprites = std::vector<const Sprite*>(56);
+  // The objects that show one thing each: what is counted draws from these.
+  std::vector<const Sprite*> countableSprites;
   std::vector<const Sprite*> backgroundSprites;
   std::vector<const AudioClip*> numberSounds = std::vector<const AudioClip*>(101);
   std::vector<const AudioClip*> appreciate = std::vector<const AudioClip*>(22);
@@ -29,6 +31,7 @@ class Data {
   std::vector<const AudioClip*> balloonPopClips;
   std::vector<const AudioClip*> gigglingClips;
   std::vector<const AudioClip*> fruitSplashClips;
+  std::vector<const AudioClip*> rocketLaunchClips;
   const AudioClip* lesserThanSound = nullptr;
   const AudioClip* greaterThanSound = nullptr;
   const AudioClip* equalToSound = nullptr;

@@ -222,6 +222,8 @@ void RandomSpawner::Update() {
   }
   theDestroyable = obj;
   if (theObject == "Rocket") {
+    // Heard as the balloons and the fruit are.
+    if (narrator) narrator->PlayRocketLaunchClip();
     if (auto* pc = obj->GetComponent<PolygonCollider2D>()) pc->SetEnabled(false);
     if (auto* anim = obj->GetComponent<SpriteAnimation>()) anim->SetEnabled(true);
     if (auto* rb = obj->GetComponent<Rigidbody2D>()) rb->gravityScale = -4;

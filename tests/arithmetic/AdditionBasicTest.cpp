@@ -1,6 +1,7 @@
 // Addition with counters: the addends follow the points, the wrong numbers follow
 // the pool, and the counters form tidy groups.
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "activities/arithmetic/AdditionController_Basic.h"
@@ -132,7 +133,9 @@ Group Shown(SceneObject* group) {
   for (size_t i = 0; i < at.size(); ++i) {
     x0 = std::min(x0, at[i].x), x1 = std::max(x1, at[i].x), y0 = std::min(y0, at[i].y),
     y1 = std::max(y1, at[i].y);
-    for (size_t j = i + 1; j < at.size(); ++j) g.closest = std::min(g.closest, Vec3::Distance(at[i], at[j]));
+    // Two square pictures overlap when both their x and y are nearer than a side.
+    for (size_t j = i + 1; j < at.size(); ++j)
+      g.closest = std::min(g.closest, std::max(std::abs(at[i].x - at[j].x), std::abs(at[i].y - at[j].y)));
   }
   g.midX = (x0 + x1) / 2 - group->position().x;
   g.midY = (y0 + y1) / 2 - group->position().y;
@@ -155,7 +158,7 @@ TEST_F(AdditionBasic, EachAddendShowsThatManyCountersInATidyCentredGroup) {
       EXPECT_EQ(g.count, n) << name << " of " << Board();
       EXPECT_NEAR(g.midX, 0, 1e-4) << n;
       EXPECT_NEAR(g.midY, 0, 1e-4) << n;
-      EXPECT_GE(g.closest, 1.0f) << n << " counters overlap";
+      EXPECT_GE(g.closest, 0.9f * 1.2f) << n << " counters overlap";  // scale 0.9 of 1.2 units
       covered.insert(n);
     }
     EXPECT_EQ(kinds.size(), 1u) << "both groups show one kind of object";
@@ -163,6 +166,36 @@ TEST_F(AdditionBasic, EachAddendShowsThatManyCountersInATidyCentredGroup) {
     EXPECT_TRUE(Find("plus_sign")->activeSelf());
   }
   EXPECT_EQ(covered.size(), 9u);
+}
+
+// The grown board of a right answer never covers a counter, the fullest groups too.
+TEST_F(AdditionBasic, TheGrownBoardLeavesTheCountersClear) {
+  OpenAt(12);
+  ASSERT_TRUE(LoadUntil("addition_basic", [](const Question& q) { return q.first >= 7 && q.second >= 7; }));
+  SceneObject* right = Find("right");
+  ASSERT_TRUE(RunUntil([&] { return Shown(right).count > 0; }, 8));
+  ASSERT_TRUE(AnswerRight());
+  float grown = 0;
+  RunUntil(
+      [&] {
+        SceneObject* b = FindObject("question_board");
+        if (!b) return true;
+        grown = std::max(grown, b->localScale.x);
+        for (const char* group : {"left", "right"}) {
+          std::vector<SpriteRenderer*> counters;
+          Find(group)->GetComponentsInChildren(counters);
+          for (SpriteRenderer* c : counters) {
+            const Vec3 d = c->gameObject()->position() - b->position();
+            const float half = 0.54f * c->gameObject()->lossyScale().y / 0.9f;  // 1.2 units at scale 0.9
+            EXPECT_FALSE(std::abs(d.x) < 3.0f * b->localScale.x + half &&
+                         std::abs(d.y) < 0.8f * b->localScale.y + half)
+                << c->gameObject()->name << " under the board at scale " << b->localScale.x;
+          }
+        }
+        return false;
+      },
+      2.5);
+  EXPECT_GT(grown, 1.3f) << "the board grows";
 }
 
 }  // namespace

@@ -122,8 +122,9 @@ TEST_P(WholeSet, FromTheCardToPlayAgain) {
     SceneObject* board = FindObject("question_board");
     RunFor(c.counters ? 1.0 : 1.5);
     EXPECT_NEAR(board->position().x, 0, 0.15f);
-    EXPECT_NEAR(board->position().y, c.counters ? -2 : 1, 0.15f);
-    EXPECT_NEAR(board->localScale.x, c.counters ? 1.5f : 2.f, 0.1f);
+    // Over the counters' activities it grows where it stands, clear of them.
+    EXPECT_NEAR(board->position().y, c.counters ? 2.75f : 1, 0.15f);
+    EXPECT_NEAR(board->localScale.x, c.counters ? 1.35f : 2.f, 0.1f);
     if (c.counters) {
       for (auto [o, y] : yAtAnswer) {
         const bool spared = chosen && o == chosen.get();

@@ -19,12 +19,12 @@ class TimesTableLearning : public MultiplicationFixture {
   bool RunUntilSilent(double seconds = 6) {
     return RunUntil([&] { return !Reading() && !narrator()->speaking(); }, seconds);
   }
-  static constexpr Color kSelectedBg{245 / 255.f, 166 / 255.f, 35 / 255.f, 1};
+  static constexpr Color kSelectedBg{152 / 255.f, 103 / 255.f, 22 / 255.f, 1};
   static constexpr Color kNormalBg{1, 1, 1, 1};
 };
 
 TEST_F(TimesTableLearning, OpensOnTableOneWithEveryRowAndNothingSaid) {
-  for (int m = 1; m <= 10; ++m) EXPECT_EQ(Row(m), "1 X " + std::to_string(m) + " = " + std::to_string(m));
+  for (int m = 1; m <= 10; ++m) EXPECT_EQ(Row(m), "1 × " + std::to_string(m) + " = " + std::to_string(m));
   EXPECT_EQ(TableBg(1), kSelectedBg);
   EXPECT_EQ(TableLabel(1), (Color{1, 1, 1, 1}));
   for (int n = 2; n <= 10; ++n) EXPECT_EQ(TableBg(n), kNormalBg) << n;
@@ -46,8 +46,8 @@ TEST_F(TimesTableLearning, ReadingDoesNotTouchTheSetOrTheBar) {
 TEST_F(TimesTableLearning, TableTenSaysTenAndItsLastRowIsReadInOrder) {
   ASSERT_TRUE(TapTable(10));
   EXPECT_EQ(ClipsPlayed(), std::vector<std::string>{"number_10"});
-  EXPECT_EQ(Row(1), "10 X 1 = 10");
-  EXPECT_EQ(Row(10), "10 X 10 = 100");
+  EXPECT_EQ(Row(1), "10 × 1 = 10");
+  EXPECT_EQ(Row(10), "10 × 10 = 100");
   EXPECT_EQ(TableBg(10), kSelectedBg);
   EXPECT_EQ(TableBg(1), kNormalBg);
   EXPECT_EQ(TableLabel(1), (Color{56 / 255.f, 51 / 255.f, 82 / 255.f, 1}));
@@ -90,7 +90,7 @@ TEST_F(TimesTableLearning, WhileARowIsReadOtherTouchesAreIgnored) {
   ASSERT_TRUE(TapRow(9));    // another row
   ASSERT_TRUE(TapRow(4));    // the same row again
   ASSERT_TRUE(TapTable(2));  // switching tables
-  EXPECT_EQ(Row(4), "6 X 4 = 24");
+  EXPECT_EQ(Row(4), "6 × 4 = 24");
   EXPECT_EQ(TableBg(6), kSelectedBg);
   EXPECT_EQ(TableBg(2), kNormalBg);
   ASSERT_TRUE(RunUntilSilent());
@@ -101,7 +101,7 @@ TEST_F(TimesTableLearning, WhileARowIsReadOtherTouchesAreIgnored) {
   ClearAudio();
   ASSERT_TRUE(TapTable(2));
   EXPECT_EQ(ClipsPlayed(), std::vector<std::string>{"number_2"});
-  EXPECT_EQ(Row(4), "2 X 4 = 8");
+  EXPECT_EQ(Row(4), "2 × 4 = 8");
 }
 
 TEST_F(TimesTableLearning, TheSelectedButtonOnlySaysItsNumber) {
@@ -110,7 +110,7 @@ TEST_F(TimesTableLearning, TheSelectedButtonOnlySaysItsNumber) {
   ClearAudio();
   ASSERT_TRUE(TapTable(5));
   EXPECT_EQ(ClipsPlayed(), std::vector<std::string>{"number_5"});
-  EXPECT_EQ(Row(3), "5 X 3 = 15");
+  EXPECT_EQ(Row(3), "5 × 3 = 15");
   EXPECT_EQ(TableBg(5), kSelectedBg);
 }
 

@@ -42,6 +42,11 @@ TEST(DataTest, TheRealCatalogueMeetsItsInvariants) {
   EXPECT_GE(d.encourage.size(), 4u);
   EXPECT_EQ(d.appreciate.size(), 22u);
   EXPECT_GE(d.objectSprites.size(), 56u);
+  // What is counted shows one thing: a bunch or a pair would answer "how many?" twice.
+  for (const Sprite* s : d.countableSprites) {
+    for (const char* several : {"grapes", "cherries"}) EXPECT_NE(s->name, several);
+  }
+  EXPECT_GE(d.countableSprites.size(), 40u);
   for (const AudioClip* c : d.numberSounds) EXPECT_GT(c->length, 0.1f) << c->name;
   for (const char* group : {"balloonSprites", "expressionSprites", "rocketSprites", "appleSprites",
                             "appleHitSprites", "fullObjectSprites", "biteObjectSprites"}) {
@@ -62,6 +67,10 @@ TEST(DataTest, ABrokenManifestIsRefusedWithOneClearLine) {
       {"a missing field", [](json& m) { m["catalogue"].erase("cheers"); }, "missing field 'cheers'"},
       {"duplicate picture names",
        [](json& m) { m["catalogue"]["objectSprites"][1] = m["catalogue"]["objectSprites"][0]; }, "twice"},
+      {"a counted picture not among the objects",
+       [](json& m) { m["catalogue"]["countableSprites"][0] = "basket"; }, "not in 'objectSprites'"},
+      {"nothing to count", [](json& m) { m["catalogue"]["countableSprites"] = json::array(); },
+       "'countableSprites' is empty"},
       {"100 number clips", [](json& m) { m["catalogue"]["numberSounds"].erase(100); },
        "'numberSounds' needs 101"},
       {"three encouragements", [](json& m) { m["catalogue"]["encourage"].erase(0); },

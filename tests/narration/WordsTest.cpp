@@ -73,7 +73,7 @@ TEST(WordsTest, ABrokenTableIsRefusedWithOneLineAndTheOldOneKept) {
 
 TEST(WordsTest, TextsAreFilledInAndAnUnknownIdShowsPlainly) {
   UseEnglish();
-  EXPECT_EQ(Words::Format("times.row", {{"a", "3"}, {"b", "4"}, {"c", "12"}}), "3 X 4 = 12");
+  EXPECT_EQ(Words::Format("times.row", {{"a", "3"}, {"b", "4"}, {"c", "12"}}), "3 × 4 = 12");
   EXPECT_EQ(Words::Format("sum.open", {{"a", "2"}, {"op", "+"}, {"b", "3"}}), "2 + 3 =  ?");
   EXPECT_EQ(Words::Text("menu.no.such"), "[menu.no.such]");
   EXPECT_TRUE(Words::IsMissing(Words::Text("menu.no.such")));

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "numbersense/CountingComparingFixture.h"
+#include "scenes/SceneKit.h"
 
 namespace tt::test {
 namespace {
@@ -214,13 +215,22 @@ TEST_F(Comparing, TheStatementIsReadPartByPart) {
   DropRight();
   const double dropped = Time::unscaledTime();
   float biggestSymbol = 0;
-  bool leftYellowAtItsTurn = false;
+  // Coloured at its turn, and still dark enough to read on the pale sky (4.5:1
+  // against a sky of luminance 0.7 wants at most 0.12).
+  bool leftColouredAtItsTurn = false;
+  auto luminance = [](const Color& c) {
+    return 0.2126f * std::pow(c.r, 2.2f) + 0.7152f * std::pow(c.g, 2.2f) + 0.0722f * std::pow(c.b, 2.2f);
+  };
   Tap(rn->position());  // no longer speaks
   ASSERT_TRUE(RunUntil(
       [&] {
         biggestSymbol = std::max(biggestSymbol, symbol->localScale.x);
         auto* t = ln->GetComponent<TextMesh>();
-        leftYellowAtItsTurn = leftYellowAtItsTurn || (t->color.g < 0.95f && t->color.b < 0.1f);
+        const bool coloured = t->color.r != kit::kInk.r || t->color.g != kit::kInk.g;
+        if (coloured) {
+          EXPECT_LT(luminance(t->color), 0.12f);
+        }
+        leftColouredAtItsTurn = leftColouredAtItsTurn || coloured;
         return StartedSince(0).size() >= 4;
       },
       10));
@@ -233,7 +243,7 @@ TEST_F(Comparing, TheStatementIsReadPartByPart) {
   EXPECT_NEAR(heard[1].time - heard[0].time, Length(heard[0].clip), 0.04);
   EXPECT_NEAR(heard[2].time - heard[1].time, Length(heard[1].clip), 0.04);
   EXPECT_NEAR(heard[3].time - heard[2].time, Length(heard[2].clip), 0.04);
-  EXPECT_TRUE(leftYellowAtItsTurn);
+  EXPECT_TRUE(leftColouredAtItsTurn);
   EXPECT_GT(biggestSymbol, restScale * 1.5f) << "the symbol pulses";
   EXPECT_FALSE(FindObject("slot")) << "the slot goes with the reading";
   EXPECT_NEAR(ln->position().x, Find("leftBoard")->position().x, 0.02f);

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "activities/numbersense/BasketCountController.h"
 #include "numbersense/CountingComparingFixture.h"
 
 namespace tt::test {
@@ -68,7 +69,7 @@ struct BasketCase {
 // centred.
 TEST_F(Counting, BasketsOfTenFrom19On) {
   const BasketCase cases[] = {{19, 1, 9, 1},    {50, 5, 0, 1},    {55, 5, 5, 1},    {59, 5, 9, 1},
-                              {60, 6, 0, 2.2f}, {61, 6, 1, 2.2f}, {99, 9, 9, 2.2f}, {100, 10, 0, 2.2f}};
+                              {60, 6, 0, 2.1f}, {61, 6, 1, 2.1f}, {99, 9, 9, 2.1f}, {100, 10, 0, 2.1f}};
   Open("counting_scene", 100);
   for (const BasketCase& c : cases) {
     SCOPED_TRACE("count " + std::to_string(c.count));
@@ -87,12 +88,32 @@ TEST_F(Counting, BasketsOfTenFrom19On) {
       std::vector<SpriteRenderer*> inside;
       b->GetComponentsInChildren(inside);
       EXPECT_EQ(inside.size(), 11u) << b->name << ": the basket and its ten";
+      // Each of the ten big enough to see and count: 0.45 units is 35 px at 1024x768.
+      for (SpriteRenderer* r : inside) {
+        if (r->gameObject() != b) {
+          EXPECT_GE(r->gameObject()->localScale.x * BasketCountController::kBasketScale * 1.2f, 0.45f)
+              << b->name;
+        }
+      }
     }
+    // No row of baskets reaches into another's or the loose row's height.
+    std::vector<float> tops, bottoms;
+    for (SceneObject* row : {Find("basketRow1"), Find("basketRow2"), Find("looseRow")}) {
+      const bool ofBaskets = row->name != "looseRow";
+      const float half = ofBaskets ? 0.8f * BasketCountController::kBasketScale : 0.6f;
+      bool shown = false;
+      for (SceneObject* o : ofBaskets ? baskets : loose) shown = shown || o->parent() == row;
+      if (!shown) continue;
+      tops.push_back(row->position().y + half);
+      bottoms.push_back(row->position().y - half);
+    }
+    for (size_t i = 1; i < tops.size(); ++i) EXPECT_LE(tops[i], bottoms[i - 1]) << "row " << i;
     for (auto& [key, row] : ByRow(baskets))
       EXPECT_NEAR(MeanX(row), 0, 0.01f) << "basket row at " << key / 10.f;
     EXPECT_NEAR(MeanX(loose), 0, 0.01f);
     EXPECT_NEAR(Find("basketRow1")->localPosition.y, c.row1Y, 0.001f);
-    for (SceneObject* b : baskets) EXPECT_LE(std::abs(b->position().x) + 1.0f, 6.6f);
+    for (SceneObject* b : baskets)
+      EXPECT_LE(std::abs(b->position().x) + BasketCountController::kBasketScale, 6.6f);
   }
 }
 

@@ -29,6 +29,14 @@ class Pattern : public OrderingPatternFixture {
     std::set<std::string> shown;
     for (int i = 0; i < 4; ++i) shown.insert(SpriteOf(Option(i)));
     EXPECT_EQ(shown.size(), 4u);
+    // Nor two a child would take for the same thing.
+    for (const std::string& a : shown) {
+      for (const std::string& b : shown) {
+        if (a != b) {
+          EXPECT_FALSE(PatternStatics::LookAlike(a, b)) << a << " and " << b;
+        }
+      }
+    }
     for (const std::string& p : RowPictures()) {
       if (p != "question_mark") {
         EXPECT_TRUE(shown.count(p)) << p;
@@ -86,6 +94,28 @@ TEST_F(Pattern, AQuestionNeverShowsAPictureTwice) {
     row.erase("question_mark");
     ASSERT_EQ(row.size(), 2u);
     ExpectOptions();
+  }
+}
+
+// Every look-alike names a real object, and the groups are what the test above checks.
+TEST_F(Pattern, TheLookAlikesAreObjectsOfTheCatalogue) {
+  std::set<std::string> names;
+  for (const Sprite* s : activity::Catalogue().objectSprites) names.insert(s->name);
+  for (const auto& group : PatternStatics::lookAlikes) {
+    for (std::string_view n : group) {
+      if (!n.empty()) {
+        EXPECT_TRUE(names.count(std::string(n))) << n;
+      }
+    }
+  }
+  struct Case {
+    const char* a;
+    const char* b;
+    bool alike;
+  };
+  for (const Case& c : {Case{"bear", "teddy_bear", true}, Case{"cupcake", "cake", true},
+                        Case{"rabbit", "mouse", true}, Case{"bear", "cake", false}, Case{"", "dog", false}}) {
+    EXPECT_EQ(PatternStatics::LookAlike(c.a, c.b), c.alike) << c.a << " and " << c.b;
   }
 }
 

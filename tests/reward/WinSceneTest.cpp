@@ -496,7 +496,9 @@ TEST_F(WinScene, RocketLightsUpShootsUpAndGoesAfterSixSeconds) {
   auto* flame = r->Find("Flame")->GetComponent<SpriteRenderer>();
   EXPECT_FALSE(flame->enabled());
   float y = r->position().y;
+  const int launches = Heard(Data::Main().rocketLaunchClips);
   Tap(r->position());
+  EXPECT_EQ(Heard(Data::Main().rocketLaunchClips), launches + 1) << "a touched rocket is heard";
   EXPECT_TRUE(r->GetComponent<SpriteAnimation>()->enabled());
   EXPECT_TRUE(flame->enabled());
   EXPECT_FLOAT_EQ(r->GetComponent<Rigidbody2D>()->gravityScale, -4);

@@ -28,6 +28,9 @@ OBJECTS = [  # name, codepoint
     ("kite", "1fa81"), ("gift", "1f381"), ("drum", "1f941"), ("umbrella", "2602"), ("flower", "1f337"),
 ]
 CODES = dict(OBJECTS)
+# pictures of more than one thing (a bunch of grapes, a pair of cherries): never counted,
+# since "how many?" would have two answers
+SEVERAL = {"grapes", "cherries"}
 
 # food -> (bite circles (x, y, r) in the 36 grid, flesh colour, crumb colour). Each bite is
 # one big round bite with a row of tooth scallops on its inner side, sized so it takes
@@ -57,6 +60,9 @@ SOFT_SEEDS = {"#F4ABBA": "#D9485F"}   # calmer strawberry seeds so a face reads 
 EXPRESSIONS = ["happy", "laugh", "wink", "surprised", "love", "silly"]
 BALLOONS = [("red", "#E8414F"), ("blue", "#4FA8EE"), ("green", "#6CC04A"), ("yellow", "#FFD23F"),
             ("purple", "#A77FE0"), ("orange", "#FF9A2E"), ("pink", "#F77FB0")]
+# the garden's fence is dark wood: the pattern's choices, several near-white (panda,
+# ball, cake, penguin), stand on it
+FENCE, FENCE_EDGE = "#8F6242", "#6E4A31"
 BACKGROUNDS = ["bg_meadow", "bg_sky", "bg_beach", "bg_garden", "bg_night"]
 
 _tw_dir = None
@@ -95,6 +101,28 @@ def lighten(c, f):
     else:
         r, g, b = (round(v * (1 + f)) for v in (r, g, b))
     return "#%02X%02X%02X" % (r, g, b)
+
+
+def luminance(c):
+    def lin(v):
+        v /= 255
+        return v / 12.92 if v <= 0.04045 else ((v + 0.055) / 1.055) ** 2.4
+    r, g, b = (int(c[i:i + 2], 16) for i in (1, 3, 5))
+    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b)
+
+
+def contrast(a, b):
+    la, lb = sorted((luminance(a), luminance(b)), reverse=True)
+    return (la + 0.05) / (lb + 0.05)
+
+
+def under_white(c, ratio=4.8, shine=0.0):
+    """c darkened just enough for white text on it to read (4.5:1 and a margin),
+    also where a shine lightens it by that much."""
+    f = 0
+    while contrast(lighten(lighten(c, -f), shine), "#FFFFFF") < ratio:
+        f += 0.01
+    return lighten(c, -f)
 
 
 def text(x, y, s, size, fill="#FFFFFF", bold=True, stroke=None, sw=0, anchor="middle", extra=""):
@@ -199,13 +227,13 @@ def drops(cx, cy, r0, r1, n, colour, seed, size=(2, 5)):
     return "".join(out)
 
 
-def glossy_tile(w, h, rx, colour, lip=7):
+def glossy_tile(w, h, rx, colour, lip=7, shine=True):
     """Rounded tile with a darker bottom lip and a soft top shine."""
     return ('<rect x="0" y="%g" width="%g" height="%g" rx="%g" fill="%s"/>'
             '<rect x="0" y="0" width="%g" height="%g" rx="%g" fill="%s"/>'
-            '<rect x="%g" y="%g" width="%g" height="%g" rx="%g" fill="#FFFFFF" opacity="0.22"/>'
-            % (lip, w, h - lip, rx, lighten(colour, -0.25), w, h - lip, rx, colour,
-               w * 0.08, h * 0.06, w * 0.84, (h - lip) * 0.36, rx * 0.7))
+            % (lip, w, h - lip, rx, lighten(colour, -0.25), w, h - lip, rx, colour) +
+            ('<rect x="%g" y="%g" width="%g" height="%g" rx="%g" fill="#FFFFFF" opacity="0.22"/>'
+             % (w * 0.08, h * 0.06, w * 0.84, (h - lip) * 0.36, rx * 0.7) if shine else ""))
 
 
 def dashed_slot(size, colour="#7F8C99"):
@@ -309,6 +337,22 @@ def balloon(colour):
     return doc(150, 230, body, vy=4, defs=defs)
 
 
+# A white band edged in dark round every object, so it stands out on any ground: the
+# dark edge on pale sky and fence, the white band on night and deep colours.
+OUTLINE = ('<filter id="ol" x="-15%%" y="-15%%" width="130%%" height="130%%">'
+           '<feMorphology in="SourceAlpha" operator="dilate" radius="%g" result="w"/>'
+           '<feMorphology in="SourceAlpha" operator="dilate" radius="%g" result="d"/>'
+           '<feFlood flood-color="#FFFFFF"/><feComposite in2="w" operator="in" result="white"/>'
+           '<feFlood flood-color="%s"/><feComposite in2="d" operator="in" result="dark"/>'
+           '<feMerge><feMergeNode in="dark"/><feMergeNode in="white"/><feMergeNode in="SourceGraphic"/></feMerge>'
+           '</filter>' % (0.9, 1.5, DARK))
+
+
+def outlined(body, defs=""):
+    """An object picture (36 grid) with its outline, in a box with room for it."""
+    return doc(41, 41, '<g filter="url(#ol)">%s</g>' % body, vx=-2.5, vy=-2.5, defs=defs + OUTLINE)
+
+
 def bitten(name):
     circles, flesh, crumb = BITES[name]
     code = CODES[name]
@@ -330,9 +374,10 @@ def bitten(name):
         d = rnd.uniform(5.5, 8)
         x, y = min(35, max(1, cx + d * math.cos(a))), min(35.5, max(1, cy + d * math.sin(a)))
         crumbs += '<circle cx="%.1f" cy="%.1f" r="%.2f" fill="%s"/>' % (x, y, rnd.uniform(0.5, 0.9), crumb)
-    body = ('<g mask="url(#m1)"><g filter="url(#solid)">%s</g></g><g mask="url(#m2)">%s</g>%s'
-            % (tw(code), tw(code), crumbs))
-    return doc(38, 38, body, vx=-1, vy=-1, defs=defs)
+    # the outline goes round the whole and is bitten off with it: the bite's edge stays clean
+    body = ('<g mask="url(#m1)"><g filter="url(#ol)">%s</g><g filter="url(#solid)">%s</g></g>'
+            '<g mask="url(#m2)">%s</g>%s' % (tw(code), tw(code), tw(code), crumbs))
+    return doc(41, 41, body, vx=-2.5, vy=-2.5, defs=defs + OUTLINE)
 
 
 def reward_fruit(fruit, expr):
@@ -488,10 +533,13 @@ def basket():
 
 
 def tile(colour, symbol=None, size=100):
-    body = glossy_tile(100, 100, 20, colour)
+    """A sign's tile: no shine under the white sign, and a white rim, so that the
+    sign reads on the tile and the tile stands out on any ground."""
+    body = ('<rect x="-5" y="-5" width="110" height="110" rx="25" fill="#FFFFFF"/>'
+            + glossy_tile(100, 100, 20, under_white(colour), shine=not symbol))
     if symbol:
         body += '<g transform="translate(0,-1)">%s</g>' % symbol_path(symbol)
-    return doc(100, 100, body)
+    return doc(110, 110, body, vx=-5, vy=-5)
 
 
 def number_tile():
@@ -534,7 +582,7 @@ CARDS = {
 
 
 def card(kind):
-    c = CARDS[kind]
+    c = under_white(CARDS[kind])
     ink = lighten(c, -0.35)
     art = ""
     if kind == "counting":
@@ -542,8 +590,9 @@ def card(kind):
             art += emoji("1f34e", x, 70, 76)
             art += text(x + 38, 62, str(i + 1), 44, fill=ink)
     elif kind == "compare":
-        art = (text(72, 150, "2", 100, fill=ink) + text(228, 150, "5", 100, fill=ink) +
-               '<g transform="translate(110,52) scale(0.8)">%s</g>' % (glossy_tile(100, 100, 20, PURPLE) + symbol_path("less")))
+        # low in the panel: at 100 the numbers' own card covers its top right (x > 175, y < 92)
+        art = (text(66, 164, "2", 88, fill=ink) + text(222, 164, "5", 88, fill=ink) +
+               '<g transform="translate(108,96) scale(0.68)">%s</g>' % (glossy_tile(100, 100, 20, PURPLE) + symbol_path("less")))
     elif kind == "addition":
         art = (emoji("1f34c", 30, 62, 78) + '<g transform="translate(106,62) scale(0.8)">%s</g>' % sign_body("plus", GREEN)
              + emoji("1f34c", 184, 62, 78))
@@ -598,7 +647,7 @@ def bitten_inner(name):
     s = re.sub(r"^<svg[^>]*>", "", s)[:-6]
     return s.replace('id="solid"', 'id="solidX"').replace("url(#solid)", "url(#solidX)") \
         .replace('id="m1"', 'id="m1X"').replace("url(#m1)", "url(#m1X)").replace('id="m2"', 'id="m2X"') \
-        .replace("url(#m2)", "url(#m2X)")
+        .replace("url(#m2)", "url(#m2X)").replace('id="ol"', 'id="olX"').replace("url(#ol)", "url(#olX)")
 
 
 def title_splash():
@@ -739,9 +788,10 @@ def background(name):
              scenery("2601", 515, 140, 170, WHITE_CLOUD))
         fence = ""
         for x in range(-10, W, 74):
-            fence += '<path d="M%d,810 V650 L%d,626 L%d,650 V810 Z" fill="#FFFFFF" stroke="#D9E2E8" stroke-width="4"/>' % (
-                x, x + 27, x + 54)
-        b += hills(710, "#9BD66E", 40, 5) + '<rect x="0" y="680" width="%d" height="22" fill="#FFFFFF" stroke="#D9E2E8" stroke-width="4"/>' % W
+            fence += '<path d="M%d,810 V650 L%d,626 L%d,650 V810 Z" fill="%s" stroke="%s" stroke-width="4"/>' % (
+                x, x + 27, x + 54, FENCE, FENCE_EDGE)
+        b += hills(710, "#9BD66E", 40, 5) + '<rect x="0" y="680" width="%d" height="22" fill="%s" stroke="%s" stroke-width="4"/>' % (
+            W, FENCE, FENCE_EDGE)
         b += fence + hills(810, "#78C257", 30, 6)
         b += flower_row(800, ("1f33c", "1f338", "1f33b"), 50, range(420, 1320, 100))
     elif name == "bg_night":
@@ -775,7 +825,7 @@ def sprite_recipes(twemoji_dir):
         out[name] = (svg, round(wu * ppu), round(hu * ppu), ppu)
 
     for name, code in OBJECTS:
-        add(name, doc(38, 38, tw(code), vx=-1, vy=-1), 1.2, 1.2)
+        add(name, outlined(tw(code)), 1.2, 1.2)
     for name in BITTEN:
         add(name + "_bitten", bitten(name), 1.2, 1.2)
     for name in BACKGROUNDS:
@@ -816,7 +866,7 @@ def sprite_recipes(twemoji_dir):
     for kind in CARDS:
         add("card_" + kind, card(kind), 3.0, 2.4)
     for kind, c in BUTTONS:
-        add("btn_" + kind, button(kind, c), 1.3, 1.3)
+        add("btn_" + kind, button(kind, under_white(c, shine=0.25) if kind == "blank" else c), 1.3, 1.3)
     add("panel", panel(), 9, 6)
     add("toggle_on", toggle(True), 1, 1)
     add("toggle_off", toggle(False), 1, 1)
@@ -850,6 +900,7 @@ def catalogue(clips):
     pick = lambda prefix: [n for n in clips if re.fullmatch(prefix + r"_\d+", n)]
     return {
         "objectSprites": [n for n, _ in OBJECTS],
+        "countableSprites": [n for n, _ in OBJECTS if n not in SEVERAL],
         "backgroundSprites": list(BACKGROUNDS),
         "numberSounds": ["number_%d" % i for i in range(101)],
         "appreciate": pick("appreciate"), "encourage": pick("encourage"),
@@ -859,7 +910,7 @@ def catalogue(clips):
         "ascendingQuestion": "ascending_question", "descendingQuestion": "descending_question",
         "cheers": "cheers",
         "balloonPopClips": pick("balloon_pop"), "gigglingClips": pick("giggle"),
-        "fruitSplashClips": pick("fruit_splash"),
+        "fruitSplashClips": pick("fruit_splash"), "rocketLaunchClips": pick("rocket_launch"),
         "lesserThanSound": "less_than", "greaterThanSound": "greater_than", "equalToSound": "equal_to",
         "plusSound": "plus", "minusSound": "minus", "intoSound": "times",
         "instaClips": pick("insta"), "correctClips": pick("correct"), "wrongClips": pick("wrong"),

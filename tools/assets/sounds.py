@@ -347,6 +347,10 @@ def clip_recipes():
     for i, (c, w, d, s) in enumerate([(1200, 900, 0.4, "300-700"), (900, 700, 0.5, "250-500"),
                                       (1600, 1200, 0.35, "400-900")], 1):
         r["dialog_%d" % i] = (whoosh, {"centre": c, "width": w, "dur": d, "sweep": s})
+    # a rocket lit by a touch: a longer, rising whoosh, lower than a dialog's
+    for i, (c, w, d, sw) in enumerate([(700, 600, 0.9, "150-900"), (900, 700, 0.8, "200-1100"),
+                                       (600, 500, 1.0, "120-800")], 1):
+        r["rocket_launch_%d" % i] = (whoosh, {"centre": c, "width": w, "dur": d, "sweep": sw})
     up = ["C5", "D5", "E5", "F5", "G5", "A5", "B5"]
     r["ascending_music"] = (tune, {"steps": [(0.2, [n, b]) for n, b in zip(up, ["C3", "C3", "E3", "F3", "G3", "F3", "G3"])]
                                    + [(0.6, ["C6", "E5", "G5", "C4"])]})

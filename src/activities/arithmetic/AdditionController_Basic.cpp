@@ -20,8 +20,8 @@ void AdditionController_Basic::Awake() {
 void AdditionController_Basic::Start() {
   const Data& data = activity::Catalogue();
   const Sprite* kind = nullptr;
-  if (!data.objectSprites.empty()) {
-    kind = data.objectSprites[Random::Range(0, static_cast<int>(data.objectSprites.size()))];
+  if (!data.countableSprites.empty()) {
+    kind = data.countableSprites[Random::Range(0, static_cast<int>(data.countableSprites.size()))];
   }
   // Both groups always show the same kind of object.
   for (size_t i = 0; i < leftObjects.size(); ++i) {

@@ -56,13 +56,13 @@ Routine DipOptionsIn(std::vector<Ref<SceneObject>> options) {
 
 Routine CountersComplete(Ref<SceneObject> board, Ref<TextMesh> question,
                          std::vector<Ref<SceneObject>> options, int answer, std::string answeredText) {
-  Vec3 restPos{}, restScale{1, 1, 1};
+  Vec3 restScale{1, 1, 1};
   if (SceneObject* b = board.get()) {
     if (auto* box = b->GetComponent<BoxCollider2D>()) box->SetEnabled(false);
-    restPos = b->position();
     restScale = b->localScale;
-    Tween::MoveTo(b, {0, -2, 0}, 1, Ease::OutExpo);
-    Tween::ScaleTo(b, {1.5f, 1.5f, 1.5f}, 1, Ease::Spring);
+    // It grows where it stands, no further than the gap above the counters and
+    // without overshoot: moved or bigger, it covered them.
+    Tween::ScaleTo(b, {1.35f, 1.35f, 1.35f}, 1, Ease::OutExpo);
   }
   for (const Ref<SceneObject>& ref : options) {
     SceneObject* o = ref.get();
@@ -77,8 +77,7 @@ Routine CountersComplete(Ref<SceneObject> board, Ref<TextMesh> question,
   if (TextMesh* q = question.get()) q->text = answeredText;
   co_await Wait(1.5);
   if (SceneObject* b = board.get()) {
-    Tween::MoveTo(b, restPos, 1, Ease::OutExpo);
-    Tween::ScaleTo(b, restScale, 1, Ease::Spring);
+    Tween::ScaleTo(b, restScale, 1, Ease::OutExpo);
   }
   co_await Wait(1.2);
   activity::EndQuestion();

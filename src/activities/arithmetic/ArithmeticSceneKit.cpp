@@ -71,7 +71,8 @@ void Surroundings(const std::string& background) { kit::ActivitySurroundings(bac
 std::array<Ref<SceneObject>, 14> CounterSlots(const std::string& name, Vec3 centre) {
   SceneObject* group = NewObject(name);
   group->localPosition = centre;
-  const float a = 0.8f, s = 1.25f;
+  // The die's corners a counter's width (1.08) clear of its middle, so none overlap.
+  const float a = 1.1f, s = 1.25f;
   std::array<Vec3, 14> at{
       Vec3{0, 0, 0}, Vec3{-a, a, 0}, Vec3{a, a, 0}, Vec3{-a, -a, 0}, Vec3{a, -a, 0},
   };

@@ -21,7 +21,7 @@ void BuildMultiplicationLearnScene() {
   auto* ctl = NewObject("MultiplicationTablesController")->AddComponent<MultiplicationTablesController>();
   ctl->normalBtnBgColor = {255, 255, 255, 255};
   ctl->normalBtnTextColor = {56, 51, 82, 255};
-  ctl->selectedBtnBgColor = {245, 166, 35, 255};
+  ctl->selectedBtnBgColor = {152, 103, 22, 255};  // deep amber: white on it 4.8:1, on the orange 2.0
   ctl->selectedBtnTextColor = {255, 255, 255, 255};
   Ref<MultiplicationTablesController> c(ctl);
 

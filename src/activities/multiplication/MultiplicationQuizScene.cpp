@@ -44,7 +44,7 @@ void BuildMultiplicationQuizScene() {
   SceneObject* holder = NewObject("MultiplicationController");
   holder->AddComponent<AudioSource>();
   auto* ctl = holder->AddComponent<MultiplicationController>();
-  ctl->questionmarkColor = {0.93f, 0.42f, 0.16f, 1};
+  ctl->questionmarkColor = {0.62f, 0.16f, 0.02f, 1};  // a deep rust: 5:1 on the sky, the orange was 2.2
   ctl->questionTextColor = kit::kInk;
 
   TextMesh* number = kit::Text("number", "", {-4.8f, kSentenceY, 0}, kTextSize, kit::kInk, kSentenceOrder);

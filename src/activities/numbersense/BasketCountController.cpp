@@ -22,11 +22,12 @@ void BasketCountController::SetUp(int basketCount, int objectCount) {
   SceneObject* basketRow1 = baskets[0] ? baskets[0]->parent() : nullptr;
   SceneObject* basketRow2 = baskets[5] ? baskets[5]->parent() : nullptr;
   SceneObject* looseRow = objects[0] ? objects[0]->parent() : nullptr;
-  // A row's slots are 2.15 (baskets) and 1.2 (objects) apart: the shift centres
-  // a short row under the full one.
-  if (basketCount >= 1 && basketCount <= 4) ShiftX(basketRow1, static_cast<float>(5 - basketCount) * 1.075f);
-  if (basketCount >= 6 && basketCount <= 9) ShiftX(basketRow2, static_cast<float>(10 - basketCount) * 1.075f);
-  if (objectCount >= 1 && objectCount <= 8) ShiftX(looseRow, static_cast<float>(9 - objectCount) * 0.6f);
+  // The shift by half a slot per missing one centres a short row under the full one.
+  const float half = kBasketStep / 2;
+  if (basketCount >= 1 && basketCount <= 4) ShiftX(basketRow1, static_cast<float>(5 - basketCount) * half);
+  if (basketCount >= 6 && basketCount <= 9) ShiftX(basketRow2, static_cast<float>(10 - basketCount) * half);
+  if (objectCount >= 1 && objectCount <= 8)
+    ShiftX(looseRow, static_cast<float>(9 - objectCount) * kLooseStep / 2);
   if (basketCount <= 5) {
     if (basketRow1) basketRow1->localPosition.y = 1;
     if (looseRow) looseRow->localPosition.y = -1;

@@ -13,6 +13,12 @@ class BasketCountController : public Component {
   std::array<Ref<SceneObject>, 10> baskets{};
   std::array<Ref<SceneObject>, 9> objects{};
 
+  // A basket is drawn 1.15 times its picture, so that its ten apples are about 36 px
+  // across at 1024x768; five of them 2.4 apart still fit the 4:3 width.
+  static constexpr float kBasketScale = 1.15f;
+  static constexpr float kBasketStep = 2.4f;
+  static constexpr float kLooseStep = 1.2f;
+
   void SetUp(int basketCount, int objectCount);
 };
 

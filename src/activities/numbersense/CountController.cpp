@@ -70,7 +70,7 @@ void CountController::Initialize() {
     } else if (odd) {
       MoveBy(row3.get(), 0.8f, 0);
     }
-    const auto& sprites = activity::Catalogue().objectSprites;
+    const auto& sprites = activity::Catalogue().countableSprites;
     const Sprite* kind = nullptr;
     if (!sprites.empty()) kind = sprites[Random::Range(0, static_cast<int>(sprites.size()))];
     for (int i = 0; i < objectCount && i < static_cast<int>(objects.size()); ++i) {

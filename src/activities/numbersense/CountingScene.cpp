@@ -30,6 +30,7 @@ SceneObject* Countable(const std::string& name, const Sprite* sprite, Vec3 local
 SceneObject* Basket(int i, const Sprite* content, Vec3 local, SceneObject* parent) {
   SceneObject* b =
       kit::SpriteObject("basket" + std::to_string(i), Pic("basket"), local, kObjectOrder - 1, parent);
+  b->localScale = {BasketCountController::kBasketScale, BasketCountController::kBasketScale, 1};
   b->AddComponent<BoxCollider2D>()->size = {2.0f, 1.6f};
   b->AddComponent<CountObjectScript>();
   for (int k = 0; k < 10; ++k) {
@@ -64,26 +65,28 @@ void BuildCountingScene() {
   ctl->row2 = rows->Find("row2");
   ctl->row3 = rows->Find("row3");
 
-  // Baskets 2.15 apart and loose objects 1.2 apart from the left; the controller
-  // shifts a short row to the middle. Local y 1 and -1 are the rows of five baskets
-  // or fewer; with more the three rows stand as here.
+  // Baskets and loose objects a step apart from the left; the controller shifts a
+  // short row to the middle. Local y 1 and -1 are the rows of five baskets or fewer;
+  // with more the three rows stand as here, clear of each other and of the corner
+  // buttons.
   SceneObject* basketRoot = NewObject("baskets");
   basketRoot->localPosition = {0, 0.5f, 0};
   auto* layout = basketRoot->AddComponent<BasketCountController>();
   const Sprite* content = Pic("apple");
   SceneObject* basketRow1 = NewObject("basketRow1", basketRoot);
-  basketRow1->localPosition = {-4.3f, 2.2f, 0};
+  const float step = BasketCountController::kBasketStep, loose = BasketCountController::kLooseStep;
+  basketRow1->localPosition = {-2 * step, 2.1f, 0};
   SceneObject* basketRow2 = NewObject("basketRow2", basketRoot);
-  basketRow2->localPosition = {-4.3f, 0.4f, 0};
+  basketRow2->localPosition = {-2 * step, 0.25f, 0};
   SceneObject* looseRow = NewObject("looseRow", basketRoot);
-  looseRow->localPosition = {-4.8f, -1.2f, 0};
+  looseRow->localPosition = {-4 * loose, -1.35f, 0};
   for (int i = 0; i < 10; ++i) {
     layout->baskets[static_cast<size_t>(i)] =
-        Basket(i, content, {2.15f * static_cast<float>(i % 5), 0, 0}, i < 5 ? basketRow1 : basketRow2);
+        Basket(i, content, {step * static_cast<float>(i % 5), 0, 0}, i < 5 ? basketRow1 : basketRow2);
   }
   for (int i = 0; i < 9; ++i) {
     layout->objects[static_cast<size_t>(i)] =
-        Countable("loose" + std::to_string(i), content, {1.2f * static_cast<float>(i), 0, 0}, looseRow);
+        Countable("loose" + std::to_string(i), content, {loose * static_cast<float>(i), 0, 0}, looseRow);
   }
   ctl->basketCountObject = basketRoot;
 

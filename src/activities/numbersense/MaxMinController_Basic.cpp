@@ -17,6 +17,11 @@
 namespace tt {
 
 namespace {
+// A deep crimson: the number read stands out and still reads on the pale sky.
+constexpr Color kReadColour{0.6f, 0.05f, 0.2f, 1};
+}  // namespace
+
+namespace {
 
 // Counter slots: 0 the middle, 1 and 2 left and right of it, 3 and 4 the top
 // corners, 5 and 6 the bottom corners, 7 and 8 above and below the middle.
@@ -95,7 +100,7 @@ void MaxMinController_Basic::Start() {
   if (AudioObject* n = activity::Narrator(); n && n->data) {
     StartRoutine(activity::SayInstruction(n->data->compareQuestion, [this] { return !restarted_; }));
   }
-  const auto& sprites = activity::Catalogue().objectSprites;
+  const auto& sprites = activity::Catalogue().countableSprites;
   const Sprite* kind = nullptr;
   if (!sprites.empty()) kind = sprites[Random::Range(0, static_cast<int>(sprites.size()))];
   for (size_t i = 0; i < leftObjects.size(); ++i) {
@@ -160,8 +165,7 @@ Routine MaxMinController_Basic::RestartRoutine() {
       if (o && o->activeSelf()) Tween::ScaleTo(o, {0, 0, 0}, 0.5f);
     }
     if (!number) return;
-    if (auto* label = number->GetComponentInChildren<TextMesh>(true))
-      label->color = {1, 235 / 255.f, 4 / 255.f, 1};
+    if (auto* label = number->GetComponentInChildren<TextMesh>(true)) label->color = kReadColour;
     if (big) {
       Pulse(number, 1);
     } else {

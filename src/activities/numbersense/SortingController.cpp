@@ -115,9 +115,9 @@ Routine SortingController::PopulateSceneRoutine() {
   const std::array<Vec3, 4> spots = GetRandomPositions();
   AudioObject* narrator = Narrator();
   const Data& data = activity::Catalogue();
-  if (narrator && !data.objectSprites.empty()) {
-    const Sprite* kind = data.objectSprites[static_cast<size_t>(
-        Random::Range(0, static_cast<int>(data.objectSprites.size())))];
+  if (narrator && !data.countableSprites.empty()) {
+    const Sprite* kind = data.countableSprites[static_cast<size_t>(
+        Random::Range(0, static_cast<int>(data.countableSprites.size())))];
     for (int i = 0; i < 4; ++i) {
       if (AudioObject* n = Narrator()) n->PlayInstaClip();
       if (SceneObject* p = ActiveRow()[i].get()) {
