@@ -39,7 +39,7 @@ std::function<void()> Call(MenuController* menu, void (MenuController::*handler)
 void Dressing(SceneObject* canvas) {
   // The title fades in, then greets the child with its own springy pulse.
   UIText* title =
-      kit::Label(canvas, "Title", Words::Text("game.title"), {0, 4.05f, 0}, 0.9f, {0.95f, 0.45f, 0.2f, 1});
+      kit::Label(canvas, "Title", Words::Text("game.title"), {0, 4.05f, 0}, 0.9f, {0.55f, 0.16f, 0.04f, 1});
   title->gameObject()->AddComponent<FadeinText>();
   title->gameObject()->AddComponent<ObjectEffects>();
   // A kite and a bear beside the cards answer a poke with a shake, zoom or jump.
