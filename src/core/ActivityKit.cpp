@@ -14,7 +14,7 @@ AudioObject* Narrator() { return AudioObject::Instance(); }
 
 bool NarratorSpeaking() {
   AudioObject* n = Narrator();
-  return n && n->speaking();
+  return n && n->sounding();
 }
 
 const Data& Catalogue() {

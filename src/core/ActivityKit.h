@@ -19,6 +19,8 @@ namespace tt::activity {
 
 // The narrator, or nullptr when a scene runs without start-up.
 AudioObject* Narrator();
+// Anything of the narrator's sounds (words, or an effect such as the transition
+// clip): what a line waits for, to be heard after it.
 bool NarratorSpeaking();
 // The asset catalogue, through the narrator as the game reaches it, else the loaded one.
 const Data& Catalogue();

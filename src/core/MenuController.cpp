@@ -90,6 +90,7 @@ void MenuController::ContinueClicked() {
 
 void MenuController::HomeButtonClicked() {
   AudioObject* n = Narrator();
+  if (n) n->Hush();
   if (n && n->audio) n->audio->Stop();
   DialogClip();
   if (ProgressbarScript* bar = ProgressbarScript::instance.get()) bar->HideProgressbar();

@@ -1,5 +1,7 @@
 #include "narration/AudioObject.h"
 
+#include <algorithm>
+
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -23,9 +25,11 @@ void AudioObject::OnDestroy() {
   }
 }
 
-bool AudioObject::speaking() const {
+bool AudioObject::speaking() const { return line_.IsRunning() || AudioSource::SpeechSounding(); }
+
+bool AudioObject::sounding() const {
   AudioSource* a = audio.get();
-  return a && a->isPlaying();
+  return speaking() || (a && a->isPlaying());
 }
 
 const AudioClip* AudioObject::Number(int n) const {
@@ -33,117 +37,134 @@ const AudioClip* AudioObject::Number(int n) const {
   return data->numberSounds[n];
 }
 
+const AudioClip* AudioObject::SymbolClip(const std::string& symbol) const {
+  if (!data) return nullptr;
+  if (symbol == "<") return data->lesserThanSound;
+  if (symbol == "=") return data->equalToSound;
+  if (symbol == ">") return data->greaterThanSound;
+  if (symbol == "+") return data->plusSound;
+  if (symbol == "-") return data->minusSound;
+  return nullptr;
+}
+
 void AudioObject::PlayOnce(const AudioClip* c) {
   if (AudioSource* a = audio.get(); a && c) a->PlayOneShot(c);
 }
 
-void AudioObject::PlayCurrent(const AudioClip* c) {
-  AudioSource* a = audio.get();
-  if (!a) return;
-  a->clip = c;
-  a->Play();
+const AudioClip* AudioObject::RandomOf(const std::vector<const AudioClip*>& list) const {
+  if (list.empty()) return nullptr;
+  return list[Random::Range(0, static_cast<int>(list.size()))];
 }
 
-void AudioObject::PlayRandomOf(const std::vector<const AudioClip*>& list) {
-  if (list.empty()) return;
-  PlayOnce(list[Random::Range(0, static_cast<int>(list.size()))]);
-}
+void AudioObject::PlayRandomOf(const std::vector<const AudioClip*>& list) { PlayOnce(RandomOf(list)); }
 
-void AudioObject::PlayQuestion(int number1, int number2, std::string symbol) {
-  if (speaking()) return;
-  Log(std::to_string(number1) + " : " + std::to_string(number2) + " : " + symbol);
-  numberClip1 = Number(number1);
-  numberClip2 = Number(number2);
-  if (data && symbol == "+") symbolClip = data->plusSound;
-  if (data && symbol == "-") symbolClip = data->minusSound;
-  question_ = StartRoutine(QuestionRoutine());
-}
-
-Routine AudioObject::QuestionRoutine() {
-  const std::vector<Words::Said> parts =
-      Words::Compose("sum", {{"a", numberClip1}, {"op", symbolClip}, {"b", numberClip2}});
-  for (size_t i = 0; i < parts.size(); ++i) {
-    // Back at the menu, the rest of the question is not said.
-    if (SceneManager::activeSceneName() == "menu") co_return;
-    PlayCurrent(parts[i].clip);
-    if (i + 1 < parts.size()) co_await Wait(parts[i].clip ? parts[i].clip->length : 0);
+RoutineHandle AudioObject::Say(std::vector<Words::Said> line, Speech kind,
+                               std::function<void(const std::string&)> onPart, double after) {
+  if (speaking()) {
+    // What is being said holds against a lower kind, and an instruction waits its turn.
+    const Speech now = line_.IsRunning() ? kind_ : Speech::Instruction;
+    if (kind == Speech::Instruction || Rank(kind) < Rank(now)) return {};
   }
+  Hush();
+  kind_ = kind;
+  line_ = StartRoutine(LineRoutine(std::move(line), std::move(onPart), after));
+  return line_;
+}
+
+void AudioObject::Hush() {
+  line_.Stop();
+  row_.Stop();
+  AudioSource::StopSpeech();
+}
+
+void AudioObject::EndInstruction() {
+  if (line_.IsRunning() ? kind_ == Speech::Instruction : AudioSource::SpeechSounding()) Hush();
+}
+
+Routine AudioObject::LineRoutine(std::vector<Words::Said> line,
+                                 std::function<void(const std::string&)> onPart, double after) {
+  if (after > 0) co_await Wait(after);
+  for (const Words::Said& part : line) {
+    // Back at the menu, the rest of the line is not said.
+    if (SceneManager::activeSceneName() == "menu") co_return;
+    if (onPart) onPart(part.part);
+    if (!part.clip && part.part == "pause") co_await Wait(kPause);
+    if (!part.clip) continue;
+    PlayOnce(part.clip);
+    co_await Wait(part.clip->length);
+  }
+}
+
+std::vector<Words::Said> AudioObject::SumLine(int number1, int number2, const std::string& symbol) {
+  const AudioObject* n = Instance();
+  return Words::Compose("sum", {{"a", n ? n->Number(number1) : nullptr},
+                                {"op", n ? n->SymbolClip(symbol) : nullptr},
+                                {"b", n ? n->Number(number2) : nullptr}});
+}
+
+void AudioObject::PlayQuestion(int number1, int number2, std::string symbol, const AudioClip* instruction,
+                               Speech kind) {
+  if (speaking() && (kind == Speech::Instruction || (line_.IsRunning() && Rank(kind_) > Rank(kind)))) return;
+  Log(std::to_string(number1) + " : " + std::to_string(number2) + " : " + symbol);
+  std::vector<Words::Said> line = SumLine(number1, number2, symbol);
+  if (instruction) line.push_back({"instruction", instruction});
+  Say(std::move(line), kind);
 }
 
 void AudioObject::PlayAnswer(int number1) {
-  // An answer ends the question: nothing of it may follow the answer and the praise.
-  question_.Stop();
-  numberClip1 = Number(number1);
-  StartRoutine(AnswerRoutine());
-}
-
-Routine AudioObject::AnswerRoutine() {
-  while (speaking()) {
-    audio->Stop();
-    co_await Wait(0.1);
-  }
-  PlayCurrent(numberClip1);
-  AudioSource* a = audio.get();
-  co_await Wait(a && a->clip ? a->clip->length : 0);
-  StartRoutine(AppreciateRoutine());
+  PlayCorrectClip();
+  std::vector<Words::Said> line{{"answer", Number(number1)}};
+  if (data) line.push_back({"praise", RandomOf(data->appreciate)});
+  Say(std::move(line), Speech::Answer);
 }
 
 Routine AudioObject::AppreciateRoutine() {
-  while (speaking()) co_await EndOfFrame();
-  if (data) PlayRandomOf(data->appreciate);
-  while (speaking()) co_await EndOfFrame();
+  PlayAppreciateSound();
+  co_await line_;
 }
 
 void AudioObject::PlayAnswerByForce(int number) {
-  if (AudioSource* a = audio.get()) a->Stop();
-  PlayOnce(Number(number));
+  PlayCorrectClip();
+  Say(Number(number), Speech::Answer);
 }
 
-void AudioObject::PlayNumberSound(int number) {
-  if (speaking()) return;
-  PlayOnce(Number(number));
-}
+void AudioObject::PlayNumberSoundByForce(int number) { Say(Number(number), Speech::Number); }
 
-void AudioObject::PlayNumberSoundByForce(int number) { PlayOnce(Number(number)); }
-
-void AudioObject::PlayCompareNumberSound(int number) { PlayCurrent(Number(number)); }
+void AudioObject::PlayCompareNumberSound(int number) { Say(Number(number), Speech::Number); }
 
 std::vector<Words::Said> AudioObject::ComparisonParts() {
   // The controllers say the numbers and the sign themselves, with what they show.
   return Words::Compose("comparison", {{"a", nullptr}, {"sign", nullptr}, {"b", nullptr}});
 }
 
-void AudioObject::PlayCompareSymbolSound(std::string symbol) {
-  if (data) {
-    if (symbol == "<")
-      symbolClip = data->lesserThanSound;
-    else if (symbol == "=")
-      symbolClip = data->equalToSound;
-    else if (symbol == ">")
-      symbolClip = data->greaterThanSound;
-    else if (symbol == "+")
-      symbolClip = data->plusSound;
-    else if (symbol == "-")
-      symbolClip = data->minusSound;
-  }
-  PlayCurrent(symbolClip);
+std::vector<Words::Said> AudioObject::ComparisonLine(int a, const std::string& sign, int b) const {
+  return Words::Compose("comparison", {{"a", Number(a)}, {"sign", SymbolClip(sign)}, {"b", Number(b)}});
 }
 
-void AudioObject::PlayQuestionClip(const AudioClip* clip) {
-  if (speaking()) return;
-  PlayOnce(clip);
-}
+void AudioObject::PlayCompareSymbolSound(std::string symbol) { Say(SymbolClip(symbol), Speech::Number); }
+
+void AudioObject::PlayQuestionClip(const AudioClip* clip) { Say(clip, Speech::Instruction); }
 
 void AudioObject::PlayEncourageSound() {
-  if (speaking() || !data || data->encourage.size() < 4) return;
-  // Only the first four are ever played.
-  PlayOnce(data->encourage[Random::Range(0, 4)]);
+  const AudioClip* soft = data ? RandomOf(data->wrongClips) : nullptr;
+  PlayOnce(soft);
+  // An answer or praise goes on, under the sound alone.
+  if (speaking() && line_.IsRunning() && kind_ == Speech::Answer) return;
+  if (!data || data->encourage.empty()) return;
+  // Only the first four are ever said.
+  const auto& all = data->encourage;
+  const std::vector<const AudioClip*> four(all.begin(),
+                                           all.begin() + std::min<std::ptrdiff_t>(4, std::ssize(all)));
+  Say({{"encourage", RandomOf(four)}}, Speech::Feedback, {}, soft ? soft->length : 0);
 }
 
-void AudioObject::PlayAppreciateSound() { StartRoutine(AppreciateRoutine()); }
+void AudioObject::PlayAppreciateSound() {
+  if (data) Say(RandomOf(data->appreciate), Speech::Answer);
+}
 
-void AudioObject::PlayAppreciateSoundOverlapped() {
-  if (data) PlayRandomOf(data->appreciate);
+void AudioObject::PlayRightAnswer() {
+  PlayCorrectClip();
+  PlayAppreciateSound();
 }
 
 void AudioObject::PlayAscendingMusic() {
@@ -154,34 +175,17 @@ void AudioObject::PlayDescendingMusic() {
 }
 
 void AudioObject::PlayTimesTableRow(int number, int multiplier, int result) {
-  row_ = StartRoutine(TimesTableRowRoutine(number, multiplier, result));
-}
-
-Routine AudioObject::TimesTableRowRoutine(int number, int multiplier, int result) {
-  timesTablePlaying = true;
-  if (speaking()) {
-    audio->Stop();
-    co_await EndOfFrame();
-  }
   const std::vector<Words::Said> parts =
       Words::Compose("times_row", {{"a", Number(number)},
                                    {"times", data ? data->intoSound : nullptr},
                                    {"b", Number(multiplier)},
                                    {"equal_to", data ? data->equalToSound : nullptr},
                                    {"c", Number(result)}});
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) {
-      while (speaking()) co_await EndOfFrame();
-    }
-    if (timesTablePlaying) PlayOnce(parts[i].clip);
-  }
-  while (speaking()) co_await EndOfFrame();
-  timesTablePlaying = false;
+  row_ = Say(parts, Speech::Number);
 }
 
 void AudioObject::StopPlayingTimesTableRow() {
-  timesTablePlaying = false;
-  row_.Stop();
+  if (row_.IsRunning()) Hush();
 }
 
 void AudioObject::PlayCheers() {

@@ -114,6 +114,10 @@ bool Data::LoadFromAssets(std::string* error) {
   }
   const auto table = std::filesystem::path(Assets::root()) / m["words"]["file"].get<std::string>();
   if (!Words::Load(table.string(), error)) return false;
+  // What the table says in words is speech: heard one clip at a time.
+  for (const auto& [name, text] : Words::Table()["spoken"].items()) {
+    if (const AudioClip* c = Assets::GetClip(name)) c->speech = true;
+  }
   *this = std::move(d);
   return true;
 }

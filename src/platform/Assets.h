@@ -27,6 +27,9 @@ struct AudioClip {
   std::string name;
   std::string file;
   float length = 0;  // seconds
+  // Spoken words: at most one such clip sounds at a time, and the rest of the sound
+  // drops under it (AudioSource). The catalogue marks them from the word table.
+  mutable bool speech = false;
   mutable void* backendData = nullptr;
 };
 

@@ -5,6 +5,10 @@
 // source; isPlaying is true while any clip of the source still sounds. The engine
 // keeps the clock of every voice, so the flow is the same with or without a
 // sound card.
+//
+// Speech (a clip marked speech) is heard one clip at a time across every source:
+// a speech clip that starts ends any other that still sounds, and while speech
+// sounds every other clip plays kDuck lower (about 10.5 dB).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,11 +39,22 @@ class AudioSource : public Component {
   const std::vector<Voice>& voices() const { return voices_; }
   uint32_t sourceId() const { return slotIndex(); }
 
+  // The gain every clip but speech takes while speech sounds.
+  static constexpr float kDuck = 0.3f;
+  // Whether a speech clip sounds now, on any source.
+  static bool SpeechSounding();
+  // Ends every speech clip that sounds, on any source.
+  static void StopSpeech();
+  // Follows speech's end for the clips under it; the engine calls it every frame.
+  static void UpdateDucking();
+
  protected:
   void OnDetach() override;
 
  private:
   void Prune() const;
+  void Start(const AudioClip* c, bool current);
+  void StopVoice(size_t index);
   mutable std::vector<Voice> voices_;
 };
 
@@ -49,12 +64,28 @@ struct AudioLogEntry {
   double time;  // unscaled seconds
   std::string source;
   std::string clip;
+  uint64_t voice = 0;  // a start's voice; a stop of one voice, or 0 for the whole source
+  double length = 0;   // a start's clip length
+  bool speech = false;
+  float gain = 1;  // a start's gain under the ducking
 };
 
 struct AudioLog {
   static void Enable(bool on);
   static const std::vector<AudioLogEntry>& entries();
   static void Clear();
+  // For a reader that trims the log as it goes (robot::Listener).
+  static void Append(AudioLogEntry e);
+
+  // What was heard of each speech clip of the log: from its start to its end or
+  // the stop that cut it.
+  struct Heard {
+    std::string clip, source;
+    double from, to;
+  };
+  static std::vector<Heard> SpeechHeard(const std::vector<AudioLogEntry>& log);
+  // Pairs of speech clips of the log heard at once for more than a millisecond.
+  static std::vector<std::pair<Heard, Heard>> SpeechOverlaps(const std::vector<AudioLogEntry>& log);
 };
 
 // Implemented by a backend that makes sound.
@@ -63,6 +94,7 @@ class AudioOut {
   virtual ~AudioOut() = default;
   virtual void Start(uint32_t source, uint64_t voice, const AudioClip& clip, float volume) = 0;
   virtual void StopVoice(uint64_t voice) = 0;
+  virtual void SetVolume(uint64_t voice, float volume) = 0;
 };
 void SetAudioOut(AudioOut* out);
 

@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "platform/Audio.h"
 #include "platform/Log.h"
 #include "platform/Tween.h"
 
@@ -339,6 +340,7 @@ void Engine::Frame(double unscaled) {
   if (systems_.particles) systems_.particles(dt);
   if (systems_.draw) systems_.draw();
   sched.RunEndOfFrame();
+  AudioSource::UpdateDucking();
   DestroyPending();
   CompactBehaviours();
   graveyard_.clear();

@@ -62,6 +62,9 @@ TEST(Program, AutoplayFinishesASetInEveryActivityScene) {
   EXPECT_EQ(r.status, 0) << r.output.substr(r.output.size() > 4000 ? r.output.size() - 4000 : 0);
   std::string line = r.Line("autoplay: ");
   ASSERT_FALSE(line.empty()) << r.output;
+  // One voice at a time, and every wrong answer heard, over the whole run.
+  EXPECT_NE(line.find(", 0 speech overlaps,"), std::string::npos) << line;
+  EXPECT_NE(line.find(", 0 wrong answers unheard"), std::string::npos) << line;
   // Every activity brings its move when it lands.
   for (const std::string& scene : ActivityScenes()) {
     EXPECT_TRUE(Autoplay::HasMove(scene)) << "no autoplay move for " << scene;

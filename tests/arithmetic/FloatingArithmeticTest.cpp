@@ -104,8 +104,7 @@ TEST_F(FloatingArithmetic, WrongOptionEncouragesEachTimeAndStaysInPlay) {
   for (int touch = 0; touch < 2; ++touch) {
     ClearAudio();
     ASSERT_TRUE(TapOption(wrong.get()));
-    ASSERT_EQ(ClipsPlayed().size(), 1u) << "touch " << touch;
-    EXPECT_TRUE(ClipsPlayed()[0].starts_with("encourage_"));
+    EXPECT_EQ(Kinds(), "wrong") << "touch " << touch;
     EXPECT_TRUE(wrong->GetComponent<FloatingObj>()->optionSelected);
     EXPECT_TRUE(wrong->GetComponent<PolygonCollider2D>()->enabled());
     ASSERT_TRUE(RunUntil([&] { return !narrator()->audio->isPlaying(); }, 10));

@@ -309,8 +309,9 @@ TEST_F(MenuTest, HomeDuringNarrationSilencesItButTheTransitionClipPlays) {
   const auto& log = AudioLog::entries();
   ASSERT_GE(log.size(), 2u);
   EXPECT_EQ(log[0].kind, AudioLogEntry::Kind::Stop);
-  EXPECT_EQ(log[1].kind, AudioLogEntry::Kind::OneShot);
-  EXPECT_EQ(log[1].clip.rfind("dialog_", 0), 0u) << log[1].clip;
+  EXPECT_FALSE(AudioSource::SpeechSounding());
+  EXPECT_EQ(log.back().kind, AudioLogEntry::Kind::OneShot);
+  EXPECT_EQ(log.back().clip.rfind("dialog_", 0), 0u) << log.back().clip;
   Step(2);
   EXPECT_EQ(SceneManager::activeSceneName(), "menu");
   // The question's remaining clips are not spoken in the menu.

@@ -1,4 +1,4 @@
-// The narrator's rules: which clip refuses, overlaps, cuts off or stops what sounds.
+// The narrator's rules: one voice at a time, which line cuts or waits for which.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -25,45 +25,80 @@ class NarratorTest : public GameFixture {
   const std::vector<AudioLogEntry>& log() { return AudioLog::entries(); }
 };
 
-TEST_F(NarratorTest, RefusesOverlapsCutsOffOrStopsFirst) {
+// One voice at a time: what a new line does to the line being said, by their kinds.
+TEST_F(NarratorTest, ALineCutsOneOfNoHigherKindAndIsDroppedUnderAHigherOne) {
   struct Case {
     const char* name;
-    std::function<void(AudioObject&)> whileSpeaking;
-    std::vector<std::string> heard;  // clips started after the first one
-    bool stoppedFirst;
+    std::function<void(AudioObject&)> first, then;
+    std::vector<std::string> said;  // words started by `then`
   };
+  auto instruction = [](AudioObject& a) { a.PlayQuestionClip(a.data->countQuestion); };
+  auto number = [](AudioObject& a) { a.PlayNumberSoundByForce(12); };
+  auto answer = [](AudioObject& a) { a.PlayAnswerByForce(5); };
   const std::vector<Case> cases = {
-      {"a question refuses", [](AudioObject& a) { a.PlayQuestion(3, 4, "+"); }, {}, false},
-      {"encouragement refuses", [](AudioObject& a) { a.PlayEncourageSound(); }, {}, false},
-      {"an instruction refuses",
-       [](AudioObject& a) { a.PlayQuestionClip(a.data->countQuestion); },
-       {},
-       false},
-      {"a forced number overlaps", [](AudioObject& a) { a.PlayNumberSoundByForce(7); }, {"number_7"}, false},
-      {"a number out of range plays nothing",
+      {"an instruction waits its turn behind a number", number, instruction, {}},
+      {"and behind another instruction", instruction, [](AudioObject& a) { a.PlayQuestion(3, 4, "+"); }, {}},
+      {"a touched number ends the instruction",
+       instruction,
+       [](AudioObject& a) { a.PlayNumberSoundByForce(7); },
+       {"number_7"}},
+      {"and the number before it", number, [](AudioObject& a) { a.PlayCompareNumberSound(9); }, {"number_9"}},
+      {"a number out of range says nothing",
+       number,
        [](AudioObject& a) { a.PlayNumberSoundByForce(101); },
-       {},
-       false},
-      {"a compared number cuts off",
-       [](AudioObject& a) { a.PlayCompareNumberSound(9); },
-       {"number_9"},
-       false},
-      {"a forced answer stops first", [](AudioObject& a) { a.PlayAnswerByForce(5); }, {"number_5"}, true},
+       {}},
+      {"a number is not said over the answer",
+       answer,
+       [](AudioObject& a) { a.PlayCompareSymbolSound("<"); },
+       {}},
+      {"the answer ends a number", number, answer, {"number_5"}},
   };
   for (const Case& c : cases) {
-    n().audio->Stop();
-    n().PlayNumberSoundByForce(12);
+    n().Hush();
+    RunFor(0.1);
+    c.first(n());
+    RunFor(0.1);
     ClearAudio();
-    size_t logLines = logs.size();
-    c.whileSpeaking(n());
-    std::vector<std::string> heard = ClipsPlayed();
-    EXPECT_EQ(heard, c.heard) << c.name;
-    bool stopped = !log().empty() && log()[0].kind == AudioLogEntry::Kind::Stop;
-    EXPECT_EQ(stopped, c.stoppedFirst) << c.name;
-    if (std::string(c.name) == "a question refuses") {
-      EXPECT_EQ(logs.size(), logLines);  // not even its log line
-    }
-    RunFor(2);
+    c.then(n());
+    RunFor(0.05);
+    EXPECT_EQ(WordsSaid(), c.said) << c.name;
+    RunFor(6);
+  }
+}
+
+// A wrong answer always gets the soft sound at once, and the encouragement after
+// it unless the answer or praise is being said; what was said besides ends.
+TEST_F(NarratorTest, AWrongAnswerIsHeardWhateverIsBeingSaid) {
+  struct Case {
+    const char* name;
+    std::function<void(AudioObject&)> before;
+    bool encouraged;
+  };
+  const std::vector<Case> cases = {
+      {"in silence", [](AudioObject&) {}, true},
+      {"over an instruction, which ends", [](AudioObject& a) { a.PlayQuestionClip(a.data->countQuestion); },
+       true},
+      {"over a count, which ends", [](AudioObject& a) { a.PlayNumberSoundByForce(3); }, true},
+      {"over another encouragement", [](AudioObject& a) { a.PlayEncourageSound(); }, true},
+      {"over the answer: the sound alone", [](AudioObject& a) { a.PlayAnswer(4); }, false},
+  };
+  for (const Case& c : cases) {
+    n().Hush();
+    RunFor(0.1);
+    c.before(n());
+    RunFor(0.2);
+    ClearAudio();
+    n().PlayEncourageSound();
+    ASSERT_FALSE(AudioLog::entries().empty()) << c.name;
+    EXPECT_EQ(ClipsPlayed().front().rfind("wrong_", 0), 0u) << c.name << ": the sound comes first, at once";
+    EXPECT_EQ(AudioSource::SpeechSounding(), !c.encouraged)
+        << c.name << ": what was said ends, but the answer";
+    RunFor(3);
+    std::vector<std::string> said = WordsSaid();
+    const bool encouraged = !said.empty() && said.back().rfind("encourage_", 0) == 0;
+    EXPECT_EQ(encouraged, c.encouraged) << c.name;
+    EXPECT_EQ(Overlaps(), "") << c.name;
+    RunFor(3);
   }
 }
 
@@ -72,26 +107,28 @@ TEST_F(NarratorTest, AQuestionIsReadInThreeClipsWithItsLogLine) {
   EXPECT_TRUE(Logged("3 : 4 : +"));
   RunFor(4);
   EXPECT_EQ(ClipsPlayed(), (std::vector<std::string>{"number_3", "plus", "number_4"}));
-  // An unknown symbol reads the symbol clip set last.
+  // With an instruction, it follows the sum.
   ClearAudio();
-  n().PlayQuestion(5, 1, "x");
-  RunFor(4);
-  EXPECT_EQ(ClipsPlayed(), (std::vector<std::string>{"number_5", "plus", "number_1"}));
+  n().PlayQuestion(5, 1, "-", n().data->addSubtractQuestion);
+  RunFor(6);
+  EXPECT_EQ(ClipsPlayed(),
+            (std::vector<std::string>{"number_5", "minus", "number_1", "add_subtract_question"}));
+  EXPECT_EQ(Overlaps(), "");
 }
 
-TEST_F(NarratorTest, AnAnswerStopsWhatSoundsThenPraises) {
+TEST_F(NarratorTest, AnAnswerEndsWhatIsSaidAndPraisesWithABrightSound) {
   n().PlayNumberSoundByForce(20);
+  RunFor(0.1);
   ClearAudio();
   n().PlayAnswer(7);
-  RunFor(0.2);
-  ASSERT_GE(log().size(), 2u);
-  EXPECT_EQ(log()[0].kind, AudioLogEntry::Kind::Stop);
-  EXPECT_EQ(log()[1].clip, "number_7");
-  EXPECT_NEAR(log()[1].time - log()[0].time, 0.1, 0.02);
   RunFor(3);
   std::vector<std::string> heard = ClipsPlayed();
-  ASSERT_EQ(heard.size(), 2u);
-  EXPECT_EQ(heard[1].rfind("appreciate_", 0), 0u);
+  ASSERT_EQ(heard.size(), 3u);
+  EXPECT_EQ(heard[0].rfind("correct_", 0), 0u);
+  EXPECT_EQ(heard[1], "number_7");
+  EXPECT_EQ(heard[2].rfind("appreciate_", 0), 0u);
+  EXPECT_LT(AudioLog::entries()[0].gain, 1) << "the bright sound drops under the answer";
+  EXPECT_EQ(Overlaps(), "");
 }
 
 TEST_F(NarratorTest, ComparingThenASymbolLeavesOnlyTheSymbolSounding) {
@@ -110,7 +147,7 @@ TEST_F(NarratorTest, EncouragementUsesOnlyTheFirstFour) {
     n().PlayEncourageSound();
     RunFor(2.5);
   }
-  for (const auto& c : ClipsPlayed()) EXPECT_EQ(c.rfind("encourage_", 0), 0u) << c;
+  for (const auto& c : WordsSaid()) EXPECT_EQ(c.rfind("encourage_", 0), 0u) << c;
   n().data->encourage = saved;
 }
 

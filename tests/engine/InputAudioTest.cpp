@@ -1,6 +1,7 @@
 // Pointer presses, press and release hooks, camera conversions and the audio-source contract.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -287,6 +288,56 @@ TEST_F(AudioSourceTest, TheAudioLogRecordsWhatPlayed) {
   EXPECT_EQ(log[1].kind, AudioLogEntry::Kind::OneShot);
   EXPECT_NEAR(log[1].time - log[0].time, 0.25, 0.02);
   EXPECT_EQ(log[2].kind, AudioLogEntry::Kind::Stop);
+}
+
+// Speech across sources: the newest is the one heard, and the rest drops under it
+// until it ends.
+TEST_F(AudioSourceTest, SpeechIsHeardOneClipAtATimeWithTheRestUnderIt) {
+  struct Out : AudioOut {
+    std::map<uint64_t, float> volume;
+    std::vector<uint64_t> stopped;
+    void Start(uint32_t, uint64_t v, const AudioClip&, float vol) override { volume[v] = vol; }
+    void StopVoice(uint64_t v) override { stopped.push_back(v); }
+    void SetVolume(uint64_t v, float vol) override { volume[v] = vol; }
+  } out;
+  SetAudioOut(&out);
+  ClearAudio();
+  AudioSource* other = NewObject("quiz")->AddComponent<AudioSource>();
+  const AudioClip* words = Assets::AddClip("words", 1.0f);
+  const AudioClip* more = Assets::AddClip("more", 0.5f);
+  words->speech = more->speech = true;
+  other->PlayOneShot(c);  // music, 2 s
+  const uint64_t music = AudioLog::entries().back().voice;
+  EXPECT_FLOAT_EQ(out.volume[music], 1);
+  src->PlayOneShot(words);
+  EXPECT_FLOAT_EQ(out.volume[music], AudioSource::kDuck) << "music drops as speech starts";
+  RunFor(0.5);
+  other->PlayOneShot(more);  // speech on another source ends the first
+  EXPECT_EQ(out.stopped.size(), 1u);
+  other->PlayOneShot(b);  // an effect started under speech starts low
+  EXPECT_FLOAT_EQ(out.volume[AudioLog::entries().back().voice], AudioSource::kDuck);
+  RunFor(0.6);
+  EXPECT_FALSE(AudioSource::SpeechSounding());
+  EXPECT_FLOAT_EQ(out.volume[music], 1) << "and comes back when it ends";
+  EXPECT_EQ(AudioLog::SpeechOverlaps(AudioLog::entries()).size(), 0u);
+  EXPECT_EQ(AudioLog::SpeechHeard(AudioLog::entries()).size(), 2u);
+  SetAudioOut(nullptr);
+}
+
+// The log tells overlaps apart from a clip cut in time.
+TEST_F(AudioSourceTest, SpeechOverlapsAreReadFromTheLog) {
+  using K = AudioLogEntry::Kind;
+  const std::vector<AudioLogEntry> log = {
+      {K::OneShot, 0.0, "n", "one", 1, 1.0, true},    {K::Stop, 0.5, "n", "", 1},
+      {K::OneShot, 0.5, "n", "two", 2, 1.0, true},    {K::OneShot, 0.9, "q", "three", 3, 1.0, true},
+      {K::OneShot, 2.0, "n", "music", 4, 3.0, false}, {K::Current, 3.0, "n", "four", 5, 1.0, true},
+      {K::Current, 3.5, "n", "five", 6, 1.0, true},
+  };
+  const auto both = AudioLog::SpeechOverlaps(log);
+  ASSERT_EQ(both.size(), 1u);
+  EXPECT_EQ(both[0].first.clip, "two");
+  EXPECT_EQ(both[0].second.clip, "three");
+  EXPECT_DOUBLE_EQ(AudioLog::SpeechHeard(log)[3].to, 3.5) << "a current clip ends the one before it";
 }
 
 }  // namespace

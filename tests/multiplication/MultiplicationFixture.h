@@ -104,13 +104,12 @@ class MultiplicationFixture : public GameFixture {
     DragTo(right, Target()->position());
     return true;
   }
-  // Clips started on one source since entry from, transition clips left out.
+  // Words said on one source since entry from.
   std::vector<std::string> ClipsOn(const std::string& source, size_t from = 0) {
     std::vector<std::string> out;
     const auto& log = AudioLog::entries();
     for (size_t i = from; i < log.size(); ++i) {
-      if (log[i].kind != AudioLogEntry::Kind::Stop && log[i].source == source &&
-          log[i].clip.rfind("dialog_", 0) != 0) {
+      if (log[i].kind != AudioLogEntry::Kind::Stop && log[i].source == source && log[i].speech) {
         out.push_back(log[i].clip);
       }
     }

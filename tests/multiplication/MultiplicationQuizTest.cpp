@@ -11,7 +11,6 @@ namespace {
 
 class MultiplicationQuiz : public MultiplicationFixture {
  protected:
-  static constexpr const char* kSource = "MultiplicationController";
   bool OptionsGrown() { return Option(3)->localScale.x > 0.99f; }
   // Loads questions with seed after seed until want holds.
   bool LoadUntil(const std::function<bool()>& want, int seeds = 400) {
@@ -34,14 +33,15 @@ TEST_F(MultiplicationQuiz, TheQuestionIsSaidWithAPauseAtTheQuestionMark) {
   const std::string result = Shown("result");
   ClearAudio();
   RunFor(5);
-  EXPECT_EQ(ClipsOn(kSource),
+  EXPECT_EQ(ClipsOn(NarratorSource()),
             (std::vector<std::string>{"number_7", "times", "equal_to", "number_" + result}));
 
   ASSERT_TRUE(LoadUntil([&] { return Shown("result") == "?"; }));
   const std::string m = Shown("multiplier");
   ClearAudio();
   RunFor(5);
-  EXPECT_EQ(ClipsOn(kSource), (std::vector<std::string>{"number_7", "times", "number_" + m, "equal_to"}));
+  EXPECT_EQ(ClipsOn(NarratorSource()),
+            (std::vector<std::string>{"number_7", "times", "number_" + m, "equal_to"}));
 }
 
 struct OptionCase {
@@ -152,18 +152,19 @@ TEST_F(MultiplicationQuiz, AnOptionCaughtOnItsWayHomeStaysWithTheFinger) {
   EXPECT_EQ(BgOrder(o), 1);
 }
 
+// Dropped while the question is read: the question ends for the soft sound and
+// the encouragement, and is not taken up again.
 TEST_F(MultiplicationQuiz, AWrongValueOnTheQuestionMarkGoesHomeWithEncouragement) {
   OpenQuiz(8);
-  // Encouragement waits for a silent narrator.
-  ASSERT_TRUE(RunUntil([&] { return OptionsGrown() && !narrator()->speaking(); }, 2));
+  ASSERT_TRUE(RunUntil([&] { return OptionsGrown() && narrator()->speaking(); }, 3));
   SceneObject* o = WrongOption();
   const Vec3 home = o->position();
-  const size_t from = AudioLog::entries().size();
+  ClearAudio();
   DragTo(o, Target()->position());
-  const std::vector<std::string> heard = ClipsOn(NarratorSource(), from);
-  ASSERT_EQ(heard.size(), 1u);
-  EXPECT_EQ(heard[0].rfind("encourage_", 0), 0u) << heard[0];
-  RunFor(0.6);
+  EXPECT_EQ(Kinds(), "wrong") << "the soft sound at once";
+  RunFor(4);
+  EXPECT_EQ(Kinds(), "wrong encourage") << "and nothing more of the question";
+  EXPECT_EQ(Overlaps(), "");
   EXPECT_NEAR(Vec3::Distance(o->position(), home), 0, 0.01f);
   EXPECT_EQ(Shown(Target()->name), "?");
   EXPECT_EQ(StaticArrays::gameNo, 1);
@@ -175,14 +176,15 @@ TEST_F(MultiplicationQuiz, ARightDropFillsTheSentenceAndReadsItElementByElement)
   const int answer = Answer();
   const std::string asked = Target()->name;
   RunFor(0.4);  // the question is being said
-  ASSERT_TRUE(Quiz()->GetComponent<AudioSource>()->isPlaying());
+  ASSERT_EQ(narrator()->saying(), Speech::Instruction);
+  ASSERT_TRUE(narrator()->speaking());
   const size_t from = AudioLog::entries().size();
   ASSERT_TRUE(AnswerRight());
   const double droppedAt = Time::time();
   std::vector<std::string> praise = ClipsOn(NarratorSource(), from);
-  ASSERT_EQ(praise.size(), 1u);
-  EXPECT_EQ(praise[0].rfind("appreciate_", 0), 0u);
-  EXPECT_FALSE(Quiz()->GetComponent<AudioSource>()->isPlaying()) << "the rest of the question is not said";
+  ASSERT_FALSE(praise.empty());
+  EXPECT_EQ(praise.back().rfind("appreciate_", 0), 0u) << "praise, at once";
+  EXPECT_EQ(narrator()->saying(), Speech::Answer) << "the rest of the question is not said";
   for (int k = 0; k < 4; ++k) EXPECT_FALSE(Option(k)->GetComponent<BoxCollider2D>()->enabled()) << k;
 
   RunFor(0.6);
@@ -214,7 +216,7 @@ TEST_F(MultiplicationQuiz, ARightDropFillsTheSentenceAndReadsItElementByElement)
   EXPECT_TRUE(FindObject("Canvas/NextButton"));
   EXPECT_GE(AudioLog::entries()[sentenceFrom].time - droppedAt, 1.5 - 0.05);
   ASSERT_TRUE(RunUntil([] { return StaticArrays::gameNo == 2; }, 6));
-  const std::vector<std::string> sentence = ClipsOn(kSource, sentenceFrom);
+  const std::vector<std::string> sentence = ClipsOn(NarratorSource(), sentenceFrom);
   ASSERT_GE(sentence.size(), 5u);
   const int n = 6, m = answer == 0 ? 0 : (asked == "multiplier" ? answer : answer / n);
   EXPECT_EQ(std::vector<std::string>(sentence.begin(), sentence.begin() + 5),
@@ -227,26 +229,21 @@ TEST_F(MultiplicationQuiz, ARightDropFillsTheSentenceAndReadsItElementByElement)
 TEST_F(MultiplicationQuiz, TheNextButtonStopsTheSentenceAndLoadsOnce) {
   OpenQuiz(9);
   ASSERT_TRUE(AnswerRight());
-  ASSERT_TRUE(RunUntil([&] { return FindObject("Canvas/NextButton") && ClipsOn(kSource).size() >= 1; }, 3));
+  ASSERT_TRUE(
+      RunUntil([&] { return FindObject("Canvas/NextButton") && ClipsOn(NarratorSource()).size() >= 1; }, 3));
   ClearAudio();
-  ASSERT_TRUE(RunUntil([&] { return !ClipsOn(kSource).empty(); }, 2));
-  ASSERT_EQ(ClipsOn(kSource)[0], "times");
+  ASSERT_TRUE(RunUntil([&] { return !ClipsOn(NarratorSource()).empty(); }, 2));
+  ASSERT_EQ(ClipsOn(NarratorSource())[0], "times");
   RunFor(Assets::GetClip("times")->length / 2);
-  AudioSource* sentence = Quiz()->GetComponent<AudioSource>();
-  ASSERT_TRUE(sentence->isPlaying());
-  const size_t pressed = AudioLog::entries().size();
+  ASSERT_TRUE(AudioSource::SpeechSounding());
   ASSERT_TRUE(TapObject("Canvas/NextButton"));
-  EXPECT_FALSE(sentence->isPlaying()) << "the clip goes on under the next question's coming";
-  const auto& log = AudioLog::entries();
-  EXPECT_TRUE(std::any_of(log.begin() + static_cast<long>(pressed), log.end(), [](const AudioLogEntry& e) {
-    return e.kind == AudioLogEntry::Kind::Stop && e.source == kSource;
-  })) << "no stop on the sentence's source";
+  EXPECT_FALSE(AudioSource::SpeechSounding()) << "the clip goes on under the next question's coming";
   const size_t after = AudioLog::entries().size();
   ASSERT_TRUE(RunUntil([] { return StaticArrays::gameNo == 2; }, 1)) << "the next question comes at once";
   RunFor(4);
   EXPECT_EQ(StaticArrays::gameNo, 2) << "one load only";
   // Only the next question's own reading, from its start.
-  std::vector<std::string> later = ClipsOn(kSource, after);
+  std::vector<std::string> later = ClipsOn(NarratorSource(), after);
   ASSERT_FALSE(later.empty());
   EXPECT_EQ(later[0], "number_9");
   EXPECT_EQ(later[1], "times");

@@ -37,10 +37,10 @@ TEST_F(QuizWholeSet, FromTheCardToPlayAgainWithTheSameTable) {
     EXPECT_EQ(Shown("number"), "7");
     const size_t from = AudioLog::entries().size();
     // The question is said in full, after the transition clip at the first question.
-    ASSERT_TRUE(RunUntil([&] { return ClipsOn("MultiplicationController", from).size() >= 4; }, 6));
+    ASSERT_TRUE(RunUntil([&] { return ClipsOn(NarratorSource(), from).size() >= 4; }, 6));
     const auto& log = AudioLog::entries();
     for (size_t i = from; i < log.size(); ++i) {
-      if (q == 1 && log[i].source == "MultiplicationController") {
+      if (q == 1 && log[i].source == NarratorSource() && log[i].speech) {
         EXPECT_GE(log[i].time, transition.time + Assets::GetClip(transition.clip)->length - 0.02)
             << "the question waits for the transition clip";
         break;

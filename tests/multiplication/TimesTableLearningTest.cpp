@@ -60,10 +60,11 @@ TEST_F(TimesTableLearning, TableTenSaysTenAndItsLastRowIsReadInOrder) {
   EXPECT_EQ(ClipsPlayed(),
             (std::vector<std::string>{"number_10", "times", "number_10", "equal_to", "number_100"}));
   // Each part once the one before has ended.
-  const auto& log = AudioLog::entries();
+  const std::vector<AudioLogEntry> log = StartedSince(0);
   for (size_t i = 1; i < log.size(); ++i) {
-    EXPECT_GE(log[i].time, log[i - 1].time + Assets::GetClip(log[i - 1].clip)->length - 0.02) << log[i].clip;
+    EXPECT_GE(log[i].time, log[i - 1].time + log[i - 1].length - 0.02) << log[i].clip;
   }
+  EXPECT_EQ(Overlaps(), "");
 }
 
 // The strip of a row takes the touch over its whole width, not just on its text.

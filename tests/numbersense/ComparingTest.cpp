@@ -165,9 +165,9 @@ TEST_F(Comparing, TheSlotJudgesWhatIsLetGoNearIt) {
   ASSERT_TRUE(RunUntil([&] { return !narrator()->speaking(); }, 10)) << "the instruction never ended";
   ClearAudio();
   DragTo(wrong, slot->position() + Vec3{0.4f, 0, 0});
-  ASSERT_EQ(ClipsPlayed().size(), 1u);
-  EXPECT_EQ(ClipsPlayed()[0].rfind("encourage_", 0), 0u);
+  EXPECT_EQ(Kinds(), "wrong") << "the soft sound at once";
   RunFor(0.6);
+  EXPECT_EQ(Kinds(), "wrong encourage");
   EXPECT_FALSE(wrong->GetComponent<MaxMin_Draggable>()->snapped);
   EXPECT_LT(wrong->position().y, -2.5f) << "back home";
 

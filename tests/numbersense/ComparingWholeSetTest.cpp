@@ -32,11 +32,17 @@ TEST_P(ComparingWholeSet, FromTheCardToPlayAgain) {
     if (q == 1) {
       const std::string wrong = Answer() == "<" ? ">" : "<";
       // The menu's transition clip and the instruction are over.
-      ASSERT_TRUE(RunUntil([&] { return !narrator()->speaking(); }, 10));
+      ASSERT_TRUE(RunUntil(
+          [&] {
+            const std::vector<std::string> c = ClipsPlayed();
+            return std::find(c.begin(), c.end(), "compare_question") != c.end() && !narrator()->sounding();
+          },
+          10));
       ClearAudio();
       DragTo(Symbol(wrong), Find("slot")->position());
-      EXPECT_EQ(ClipsPlayed().size(), 1u);
+      EXPECT_EQ(Kinds(), "wrong");
       RunFor(2.5);
+      EXPECT_EQ(Kinds(), "wrong encourage");
     }
     DropRight();
     ASSERT_TRUE(

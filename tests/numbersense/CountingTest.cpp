@@ -195,11 +195,7 @@ TEST_F(Counting, AWrongOptionShakesAndStays) {
   const Vec3 rest = wrong->localScale;
   ClearAudio();
   TapWhenSettled(wrong);
-  ASSERT_EQ(ClipsPlayed().size(), 1u);
-  EXPECT_EQ(ClipsPlayed()[0].rfind("encourage_", 0), 0u) << ClipsPlayed()[0];
-  // Encouragement waits its turn: a second wrong press while it plays is silent.
-  Tap(wrong->position());
-  EXPECT_EQ(ClipsPlayed().size(), 1u);
+  EXPECT_EQ(Kinds(), "wrong");
   bool turned = false;
   RunUntil(
       [&] {
@@ -207,8 +203,16 @@ TEST_F(Counting, AWrongOptionShakesAndStays) {
         return false;
       },
       0.3);
+  RunFor(0.2);
+  EXPECT_EQ(Kinds(), "wrong encourage");
   EXPECT_TRUE(turned) << "no shake";
   RunFor(0.5);
+  // Every wrong press is answered: a second one while the encouragement plays too.
+  Tap(wrong->position());
+  RunFor(0.5);
+  EXPECT_EQ(Kinds(), "wrong encourage wrong encourage");
+  EXPECT_EQ(Overlaps(), "");
+  RunFor(0.6);
   EXPECT_TRUE(wrong->activeInHierarchy());
   EXPECT_NEAR(wrong->localRotation, 0, 0.001f);
   EXPECT_NEAR(wrong->localScale.x, rest.x, 0.001f);
@@ -235,8 +239,7 @@ TEST_P(CountingHeld, AWrongOptionHeldDownIsJudgedOnce) {
   RunFor(3);
   EXPECT_EQ(Tween::Count(wrong), 0) << "shaken again while held";
   ReleaseScreen(at);
-  ASSERT_EQ(ClipsPlayed().size(), 1u) << ::testing::PrintToString(ClipsPlayed());
-  EXPECT_EQ(ClipsPlayed()[0].rfind("encourage_", 0), 0u) << ClipsPlayed()[0];
+  EXPECT_EQ(Kinds(), "wrong encourage");
   EXPECT_EQ(StaticArrays::gameNo, 1);
 }
 
@@ -271,7 +274,7 @@ TEST_F(Counting, TheRightOptionCompletesOnce) {
   EXPECT_NEAR(heard[0].time, at, 0.05);
   EXPECT_EQ(heard[1].clip.rfind("appreciate_", 0), 0u);
   EXPECT_GE(heard[1].time, heard[0].time + std::max(1.0, Length(heard[0].clip)) - 0.02);
-  EXPECT_EQ(AudioLog::entries()[0].kind, AudioLogEntry::Kind::Stop) << "the count is cut";
+  EXPECT_EQ(Overlaps(), "") << "the count is cut";
   EXPECT_EQ(StaticArrays::countPlayCount, 1);
   EXPECT_EQ(SceneManager::activeSceneName(), "counting_scene");
 }

@@ -139,8 +139,9 @@ TEST_F(Ordering, AnotherTilesPlaceSendsItHomeWithAHintElsewhereSilently) {
   EXPECT_LT(Picture(true, 3)->rotation(), 0.01f);
   EXPECT_LT(Vec3::Distance(Tile(1)->position(), home), 0.01f);
   std::vector<std::string> clips = ClipsSince(from);
-  ASSERT_EQ(clips.size(), 1u);
-  EXPECT_EQ(clips[0].rfind("encourage_", 0), 0u) << clips[0];
+  ASSERT_EQ(clips.size(), 2u);
+  EXPECT_EQ(clips[0].rfind("wrong_", 0), 0u) << clips[0];
+  EXPECT_EQ(clips[1].rfind("encourage_", 0), 0u) << clips[1];
   EXPECT_TRUE(Place(3)->activeSelf());
 
   RunUntil([] { return !activity::NarratorSpeaking(); }, 5);

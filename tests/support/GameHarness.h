@@ -113,14 +113,41 @@ class GameHarness : public EngineFixture {
     }
     return out;
   }
+  // The same, speech only.
+  std::vector<std::string> WordsSaid() const {
+    std::vector<std::string> out;
+    for (const auto& e : AudioLog::entries()) {
+      if (e.kind != AudioLogEntry::Kind::Stop && e.speech) out.push_back(e.clip);
+    }
+    return out;
+  }
+  // The clips started, each known one by its kind ("wrong encourage"): how a wrong
+  // answer's feedback reads, whichever of the clips were picked.
+  std::string Kinds() const {
+    std::string out;
+    for (const std::string& c : ClipsPlayed()) {
+      const size_t cut = c.find('_');
+      const std::string kind = c.substr(0, cut);
+      const bool known = kind == "wrong" || kind == "correct" || kind == "encourage" || kind == "appreciate";
+      out += (out.empty() ? "" : " ") + (known ? kind : c);
+    }
+    return out;
+  }
+  // What was said at once, over the whole log: nothing, when one voice speaks at a time.
+  std::string Overlaps() const {
+    std::string out;
+    for (const auto& [a, b] : AudioLog::SpeechOverlaps(AudioLog::entries()))
+      out += a.clip + " (" + a.source + ") under " + b.clip + " (" + b.source + ") at " +
+             std::to_string(b.from) + "\n";
+    return out;
+  }
   void ClearAudio() { AudioLog::Clear(); }
-  // The clips started from audio-log entry from on, the transition clips left out.
+  // The words started since an index of the log (speech only: no sound effect).
   std::vector<AudioLogEntry> StartedSince(size_t from) const {
     std::vector<AudioLogEntry> out;
     const auto& log = AudioLog::entries();
     for (size_t i = from; i < log.size(); ++i) {
-      if (log[i].kind != AudioLogEntry::Kind::Stop && log[i].clip.rfind("dialog_", 0) != 0)
-        out.push_back(log[i]);
+      if (log[i].kind != AudioLogEntry::Kind::Stop && log[i].speech) out.push_back(log[i]);
     }
     return out;
   }

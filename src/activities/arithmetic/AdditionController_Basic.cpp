@@ -14,7 +14,7 @@ using activity::Narrator;
 
 void AdditionController_Basic::Awake() {
   Time::SetTimeScale(1);
-  activity::BeginQuestion();
+  firstQuestion_ = activity::BeginQuestion();
 }
 
 void AdditionController_Basic::Start() {
@@ -176,6 +176,11 @@ Routine AdditionController_Basic::PopulateScene() {
   co_await arith::DipOptionsIn(Options());
   co_await WaitWhile([] { return activity::NarratorSpeaking(); });
   SetBoardCollider(true);
+  // The first question of a set says what to do after the sum.
+  if (firstQuestion_) {
+    StartRoutine(
+        activity::SayInstruction(activity::Catalogue().addSubtractQuestion, [this] { return !answered; }));
+  }
 }
 
 void AdditionController_Basic::Update() {

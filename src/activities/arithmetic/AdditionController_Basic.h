@@ -29,6 +29,7 @@ class AdditionController_Basic : public Component {
   std::vector<std::string> optionsList;
   SeededRandom random;
   bool answered = false;
+  bool firstQuestion_ = false;  // of the set: the instruction follows the sum
 
   void Awake() override;
   void Start() override;

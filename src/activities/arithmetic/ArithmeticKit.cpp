@@ -95,7 +95,7 @@ bool CountersTouch(Component* owner, const CountersQuestion& q, int& points) {
     case Touched::Nothing:
       return false;
     case Touched::Board:
-      if (n) n->PlayQuestion(q.firstNo, q.secondNo, q.operation);
+      if (n) n->PlayQuestion(q.firstNo, q.secondNo, q.operation, nullptr, Speech::Feedback);
       return false;
     case Touched::Right:
       points += 3;

@@ -19,7 +19,7 @@ ProgressbarScript* Bar() { return ProgressbarScript::instance.get(); }
 
 void FloatingObjCreator_Relaxed::Awake() {
   isTouchDevice = Application::isMobilePlatform();
-  activity::BeginQuestion();
+  firstQuestion_ = activity::BeginQuestion();
 }
 
 void FloatingObjCreator_Relaxed::Start() { GenerateTarget(); }
@@ -74,7 +74,8 @@ void FloatingObjCreator_Relaxed::Update() {
     case arith::Touched::Nothing:
       break;
     case arith::Touched::Board:
-      if (AudioObject* n = Narrator()) n->PlayQuestion(firstNo, secondNo, operation);
+      if (AudioObject* n = Narrator())
+        n->PlayQuestion(firstNo, secondNo, operation, nullptr, Speech::Feedback);
       break;
     case arith::Touched::Right: {
       answered = true;
@@ -95,7 +96,10 @@ void FloatingObjCreator_Relaxed::Update() {
 Routine FloatingObjCreator_Relaxed::AskWhenSilent(std::string symbol) {
   co_await WaitWhile([] { return activity::NarratorSpeaking(); });
   if (answered) co_return;
-  if (AudioObject* n = Narrator()) n->PlayQuestion(firstNo, secondNo, symbol);
+  // The first question of a set says what to do after the sum.
+  if (AudioObject* n = Narrator())
+    n->PlayQuestion(firstNo, secondNo, symbol,
+                    firstQuestion_ ? activity::Catalogue().addSubtractQuestion : nullptr);
 }
 
 Routine FloatingObjCreator_Relaxed::GameComplete() {

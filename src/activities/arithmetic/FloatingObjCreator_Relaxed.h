@@ -27,6 +27,7 @@ class FloatingObjCreator_Relaxed : public Component {
   SeededRandom random;
   bool isTouchDevice = false;
   bool answered = false;
+  bool firstQuestion_ = false;  // of the set: the instruction follows the sum
 
   void Awake() override;
   void Start() override;

@@ -18,7 +18,7 @@ void SubtractionController_Basic::Awake() {
   Time::SetTimeScale(1);
   // This activity decides for itself, not through the game state.
   isTouchDevice = Application::isMobilePlatform();
-  activity::BeginQuestion();
+  firstQuestion_ = activity::BeginQuestion();
 }
 
 void SubtractionController_Basic::Start() {
@@ -137,6 +137,11 @@ Routine SubtractionController_Basic::PopulateScene() {
   co_await arith::DipOptionsIn(Options());
   co_await WaitWhile([] { return activity::NarratorSpeaking(); });
   SetBoardCollider(true);
+  // The first question of a set says what to do after the sum.
+  if (firstQuestion_) {
+    StartRoutine(
+        activity::SayInstruction(activity::Catalogue().addSubtractQuestion, [this] { return !answered; }));
+  }
 }
 
 void SubtractionController_Basic::Update() {

@@ -28,6 +28,7 @@ class SubtractionController_Basic : public Component {
   std::string operation;
   bool isTouchDevice = false;
   bool answered = false;
+  bool firstQuestion_ = false;  // of the set: the instruction follows the sum
 
   void Awake() override;
   void Start() override;

@@ -56,7 +56,6 @@ void MultiplicationController::Awake() {
   }
   currentQuestionText = asked;
   targetObject = asked ? asked->gameObject() : nullptr;
-  audioSource = GetComponent<AudioSource>();
   if (SceneObject* next = nextBtnTransform.get()) next->SetActive(false);
 }
 
@@ -157,24 +156,42 @@ std::vector<MultiplicationController::Part> MultiplicationController::Sentence(b
 
 // The question is said once it has grown in, after whatever the narrator is saying
 // (the transition clip of a new set): the given elements are read and the question
-// mark swells in its turn.
+// mark swells in its turn, with a breath after it.
 Routine MultiplicationController::AskQuestion() {
   co_await Wait(kTweenTime);
   co_await WaitWhile([] { return activity::NarratorSpeaking(); });
-  for (const Part& part : Sentence(!questionIsMultiplier, questionIsMultiplier)) {
-    AudioSource* src = audioSource.get();
-    if (!src) co_return;
-    while (src->isPlaying()) co_await EndOfFrame();
-    const bool isQuestionMark = part.element && part.element == targetObject.get();
-    if (part.clip) src->PlayOneShot(part.clip);
-    if (SceneObject* o = part.element) {
-      Ref<SceneObject> ref(o);
-      Tween::ScaleTo(o, kSwell, 0.25f, Ease::OutQuad).OnComplete([ref] {
-        if (SceneObject* e = ref.get()) Tween::ScaleTo(e, kOne, 0.25f, Ease::OutQuad);
-      });
-    }
-    if (isQuestionMark) co_await Wait(0.6);
-  }
+  const std::vector<Part> parts = Sentence(!questionIsMultiplier, questionIsMultiplier);
+  size_t mark = 0;
+  while (mark < parts.size() && parts[mark].element != targetObject.get()) ++mark;
+  // Made outside the co_await: g++ 12 frees a co_await's temporaries twice.
+  std::vector<Words::Said> line = Line(parts, 0, parts.size());
+  if (mark < parts.size())
+    line.insert(line.begin() + static_cast<std::ptrdiff_t>(mark) + 1, {"pause", nullptr});
+  RoutineHandle said;
+  if (AudioObject* n = activity::Narrator()) said = n->Say(line, Speech::Instruction, Swell(parts));
+  co_await said;
+}
+
+std::vector<Words::Said> MultiplicationController::Line(const std::vector<Part>& parts, size_t from,
+                                                        size_t to) {
+  std::vector<Words::Said> line;
+  for (size_t i = from; i < to; ++i) line.push_back({std::to_string(i), parts[i].clip});
+  return line;
+}
+
+std::function<void(const std::string&)> MultiplicationController::Swell(const std::vector<Part>& parts) {
+  std::vector<Ref<SceneObject>> shown;
+  for (const Part& p : parts) shown.emplace_back(p.element);
+  return [shown](const std::string& part) {
+    if (part.empty() || part == "pause") return;
+    const size_t i = std::stoul(part);
+    SceneObject* o = i < shown.size() ? shown[i].get() : nullptr;
+    if (!o) return;
+    Ref<SceneObject> ref(o);
+    Tween::ScaleTo(o, kSwell, 0.25f, Ease::OutQuad).OnComplete([ref] {
+      if (SceneObject* e = ref.get()) Tween::ScaleTo(e, kOne, 0.25f, Ease::OutQuad);
+    });
+  };
 }
 
 Routine MultiplicationController::SetAnswerRoutine() {
@@ -182,7 +199,6 @@ Routine MultiplicationController::SetAnswerRoutine() {
   answered_ = true;
   // Nothing more of the question is said once it is answered.
   asking_.Stop();
-  if (AudioSource* src = audioSource.get()) src->Stop();
   for (const auto& c : optionColliders) {
     if (BoxCollider2D* box = c.get()) box->SetEnabled(false);
   }
@@ -209,22 +225,14 @@ Routine MultiplicationController::SetAnswerRoutine() {
 }
 
 Routine MultiplicationController::PlayFullSentence() {
-  if (!audioSource) audioSource = GetComponent<AudioSource>();
   audioPlaying = true;
-  if (AudioSource* src = audioSource.get(); src && src->isPlaying()) {
-    src->Stop();
-    co_await EndOfFrame();
-  }
+  // After the praise, the whole row.
+  co_await WaitWhile([] { return activity::NarratorSpeaking(); });
   const std::vector<Part> parts = Sentence(true, true);
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) {
-      while (audioSource && audioSource->isPlaying()) co_await EndOfFrame();
-    }
-    if (AudioSource* src = audioSource.get(); src && audioPlaying && parts[i].clip)
-      src->PlayOneShot(parts[i].clip);
-    ScaleTo(parts[i].element, kSwell);
-  }
-  while (audioSource && audioSource->isPlaying()) co_await EndOfFrame();
+  RoutineHandle said;
+  if (AudioObject* n = activity::Narrator())
+    said = n->Say(Line(parts, 0, parts.size()), Speech::Answer, Swell(parts));
+  co_await said;
   audioPlaying = false;
 }
 
@@ -232,8 +240,10 @@ void MultiplicationController::LoadNext() {
   audioPlaying = false;
   // The sentence stops where it is: the clip sounding is cut, no further clip and
   // no further swell.
-  sentence_.Stop();
-  if (AudioSource* src = audioSource.get()) src->Stop();
+  if (sentence_.IsRunning()) {
+    sentence_.Stop();
+    if (AudioObject* n = activity::Narrator()) n->Hush();
+  }
   StartLoadNext();
 }
 

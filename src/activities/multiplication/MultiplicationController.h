@@ -3,8 +3,11 @@
 // result asked, and four options to drag onto the question mark. One load of the
 // scene is one question of a set.
 #include <array>
+#include <functional>
+#include <string>
 #include <vector>
 
+#include "narration/Words.h"
 #include "platform/Audio.h"
 #include "platform/Math.h"
 #include "platform/Object.h"
@@ -39,7 +42,6 @@ class MultiplicationController : public Component {
   int optionA = 0, optionB = 0, optionC = 0, optionD = 0;
   Ref<TextMesh> currentQuestionText;
   Ref<SceneObject> targetObject;
-  Ref<AudioSource> audioSource;
   bool audioPlaying = false;
   // Multipliers not yet asked in this set.
   static inline std::vector<int> multiplierList;
@@ -70,6 +72,10 @@ class MultiplicationController : public Component {
     SceneObject* element;
   };
   std::vector<Part> Sentence(bool sayMultiplier, bool sayResult) const;
+  // Parts [from, to) as a line for the narrator, each named by its index, and what
+  // swells each as it is said.
+  static std::vector<Words::Said> Line(const std::vector<Part>& parts, size_t from, size_t to);
+  static std::function<void(const std::string&)> Swell(const std::vector<Part>& parts);
   RoutineHandle asking_, sentence_;
   bool answered_ = false;
   bool loadingNext_ = false;

@@ -61,7 +61,7 @@ void MultiplicationDraggable::OnMouseUp() {
   }
   int value = 0;
   if (ReadInt(activity::LabelText(gameObject()), &value) && value == c->answer) {
-    if (n) n->PlayAppreciateSoundOverlapped();
+    if (n) n->PlayRightAnswer();
     Tween::MoveTo(gameObject(), goal->position(), 0.5f, Ease::OutQuad);
     c->StartRoutine(c->SetAnswerRoutine());
     return;

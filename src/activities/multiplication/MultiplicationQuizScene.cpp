@@ -42,7 +42,6 @@ void BuildMultiplicationQuizScene() {
   kit::HomeButton(canvas, menu);
 
   SceneObject* holder = NewObject("MultiplicationController");
-  holder->AddComponent<AudioSource>();
   auto* ctl = holder->AddComponent<MultiplicationController>();
   ctl->questionmarkColor = {0.62f, 0.16f, 0.02f, 1};  // a deep rust: 5:1 on the sky, the orange was 2.2
   ctl->questionTextColor = kit::kInk;

@@ -1,5 +1,8 @@
 #include "activities/numbersense/MaxMinController.h"
 
+#include <functional>
+#include <map>
+
 #include "core/ActivityKit.h"
 #include "core/ProgressbarScript.h"
 #include "core/StaticArrays.h"
@@ -44,6 +47,7 @@ void MaxMinController::Restart() {
 }
 
 Routine MaxMinController::RestartRoutine() {
+  if (AudioObject* n = activity::Narrator()) n->PlayCorrectClip();
   // A touched number would cut the statement short: they keep quiet while it is read.
   for (SceneObject* o : {leftNumber.get(), rightNumber.get()}) {
     if (!o) continue;
@@ -51,32 +55,20 @@ Routine MaxMinController::RestartRoutine() {
   }
   co_await Wait(0.2);
   if (SceneObject* s = slotObject.get()) s->SetActive(false);
-  AudioObject* n = activity::Narrator();
-  auto clipLength = [] {
-    AudioObject* a = activity::Narrator();
-    AudioSource* src = a ? a->audio.get() : nullptr;
-    return src && src->clip ? src->clip->length : 0.0;
-  };
-  if (n && n->speaking()) n->audio->Stop();
   SceneObject* symbol = answer == "<"   ? lesserThanSymbol.get()
                         : answer == "=" ? equalToSymbol.get()
                                         : greaterThanSymbol.get();
-  for (const Words::Said& part : AudioObject::ComparisonParts()) {
-    AudioObject* a = activity::Narrator();
-    if (part.part == "a") {
-      if (a) a->PlayCompareNumberSound(leftNo);
-      Pulse(leftNumber.get());
-    } else if (part.part == "sign") {
-      if (a) a->PlayCompareSymbolSound(answer);
-      Pulse(symbol);
-    } else if (part.part == "b") {
-      if (a) a->PlayCompareNumberSound(rightNo);
-      Pulse(rightNumber.get());
-    } else if (a) {
-      a->PlayWord(part.clip);
-    }
-    if (n) co_await Wait(clipLength());
-  }
+  // Each side pulses as it is said.
+  std::map<std::string, Ref<SceneObject>> shown{
+      {"a", leftNumber}, {"sign", Ref<SceneObject>(symbol)}, {"b", rightNumber}};
+  // Built outside the co_await: g++ 12 frees its temporaries twice.
+  const std::function<void(const std::string&)> pulse = [shown](const std::string& part) {
+    if (auto it = shown.find(part); it != shown.end()) Pulse(it->second.get());
+  };
+  RoutineHandle said;
+  if (AudioObject* n = activity::Narrator())
+    said = n->Say(n->ComparisonLine(leftNo, answer, rightNo), Speech::Answer, pulse);
+  co_await said;
   co_await Wait(0.5);
   // The bar shows the set's progress in every activity.
   if (ProgressbarScript* bar = ProgressbarScript::instance.get()) bar->IncrementProgress();

@@ -1,5 +1,6 @@
 #include "activities/numbersense/MaxMinController_Basic.h"
 
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -51,12 +52,6 @@ void Show(const std::array<Ref<SceneObject>, 9>& slots, const std::vector<int>& 
   for (int i : which) {
     if (SceneObject* s = slots[static_cast<size_t>(i)].get()) s->SetActive(true);
   }
-}
-
-double CurrentClipLength() {
-  AudioObject* n = activity::Narrator();
-  AudioSource* a = n ? n->audio.get() : nullptr;
-  return a && a->clip ? a->clip->length : 0.0;
 }
 
 void SetCollider(SceneObject* o, bool on) {
@@ -150,16 +145,16 @@ void MaxMinController_Basic::Restart() {
 }
 
 Routine MaxMinController_Basic::RestartRoutine() {
+  if (AudioObject* n = activity::Narrator()) n->PlayCorrectClip();
   SetCollider(leftNumber.get(), false);
   SetCollider(rightNumber.get(), false);
   co_await Wait(0.2);
   if (SceneObject* s = slotObject.get()) s->SetActive(false);
   const bool big = leftNo > 9 || rightNo > 9;
-  // One side of the statement: its number said, its counters gone, the number
-  // coloured, emphasised and brought to its board.
-  auto readSide = [big](SceneObject* number, const std::array<Ref<SceneObject>, 9>& counters,
-                        SceneObject* board, int value) {
-    if (AudioObject* n = activity::Narrator()) n->PlayCompareNumberSound(value);
+  // One side of the statement, as its number is said: its counters gone, the
+  // number coloured, emphasised and brought to its board.
+  auto showSide = [big](SceneObject* number, const std::array<Ref<SceneObject>, 9>& counters,
+                        SceneObject* board) {
     for (const Ref<SceneObject>& c : counters) {
       SceneObject* o = c.get();
       if (o && o->activeSelf()) Tween::ScaleTo(o, {0, 0, 0}, 0.5f);
@@ -174,21 +169,20 @@ Routine MaxMinController_Basic::RestartRoutine() {
     if (board) Tween::MoveTo(number, board->position(), 0.5f);
   };
   // Nothing else is heard over the statement: not the instruction, not a count.
-  if (AudioObject* n = activity::Narrator(); n && n->speaking()) n->audio->Stop();
-  for (const Words::Said& part : AudioObject::ComparisonParts()) {
-    if (part.part == "a") {
-      readSide(leftNumber.get(), leftObjects, leftBoard.get(), leftNo);
-    } else if (part.part == "b") {
-      readSide(rightNumber.get(), rightObjects, rightBoard.get(), rightNo);
-    } else if (part.part == "sign") {
-      if (AudioObject* n = activity::Narrator()) n->PlayCompareSymbolSound(answer);
-      Pulse(AnswerSymbol(), 1);
-    } else if (AudioObject* n = activity::Narrator()) {
-      n->PlayWord(part.clip);
-    }
-    co_await Wait(CurrentClipLength());
-  }
-  if (AudioObject* n = activity::Narrator()) n->PlayAppreciateSoundOverlapped();
+  Ref<MaxMinController_Basic> self(this);
+  // Built outside the co_await: g++ 12 frees its temporaries twice.
+  const std::function<void(const std::string&)> show = [self, showSide](const std::string& part) {
+    MaxMinController_Basic* c = self.get();
+    if (!c) return;
+    if (part == "a") showSide(c->leftNumber.get(), c->leftObjects, c->leftBoard.get());
+    if (part == "b") showSide(c->rightNumber.get(), c->rightObjects, c->rightBoard.get());
+    if (part == "sign") Pulse(c->AnswerSymbol(), 1);
+  };
+  RoutineHandle said;
+  if (AudioObject* n = activity::Narrator())
+    said = n->Say(n->ComparisonLine(leftNo, answer, rightNo), Speech::Answer, show);
+  co_await said;
+  if (AudioObject* n = activity::Narrator()) n->PlayAppreciateSound();
   if (ProgressbarScript* bar = ProgressbarScript::instance.get()) bar->IncrementProgress();
   co_await ClearScreenRoutine();
   activity::EndQuestion(false);

@@ -26,14 +26,6 @@ void Show(SceneObject* o, const Sprite* s) {
   if (auto* r = o ? o->GetComponent<SpriteRenderer>() : nullptr) r->sprite = s;
 }
 
-bool Sounding(AudioSource* a, const AudioClip* clip) {
-  if (!a || !clip || !a->isPlaying()) return false;
-  for (const AudioSource::Voice& v : a->voices()) {
-    if (v.clip == clip) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 PatternController* PatternController::Find() {
@@ -102,8 +94,7 @@ Routine PatternController::InstructionRoutine() {
 void PatternController::EndInstruction() {
   answered_ = true;
   instruction_.Stop();
-  AudioObject* n = activity::Narrator();
-  if (n && n->data && Sounding(n->audio.get(), n->data->patternQuestion)) n->audio->Stop();
+  if (AudioObject* n = activity::Narrator()) n->EndInstruction();
 }
 
 void PatternController::SetAnswer() { StartRoutine(PatternAnimation()); }

@@ -63,6 +63,7 @@ Routine PatternDragme::CorrectAnimation() {
   PatternController* c = PatternController::Find();
   const Gap g = GapOf(c);
   SceneObject* me = gameObject();
+  if (AudioObject* n = activity::Narrator()) n->PlayCorrectClip();
   if (g.object) {
     Tween::ScaleTo(g.object, {0, 0, 0}, 1);
     Tween::MoveTo(me, g.object->position(), 1);

@@ -29,14 +29,6 @@ void ScaleIn(SceneObject* o) {
   if (o) Tween::ScaleFrom(o, {0, 0, 0}, 0.5f);
 }
 
-bool Sounding(AudioSource* a, const AudioClip* clip) {
-  if (!a || !clip || !a->isPlaying()) return false;
-  for (const AudioSource::Voice& v : a->voices()) {
-    if (v.clip == clip) return true;
-  }
-  return false;
-}
-
 void Pulse(SceneObject* o) {
   if (auto* fx = o ? o->GetComponent<ObjectEffects>() : nullptr) fx->SortingAnimation(5);
 }
@@ -167,12 +159,7 @@ void SortingController::MoveIt(const std::string& objName) { Pulse(PictureNamed(
 
 void SortingController::EndInstruction() {
   instructionEnded_ = true;
-  AudioObject* n = Narrator();
-  if (!n || !n->data) return;
-  if (Sounding(n->audio.get(), n->data->ascendingQuestion) ||
-      Sounding(n->audio.get(), n->data->descendingQuestion)) {
-    n->audio->Stop();
-  }
+  if (AudioObject* n = Narrator()) n->EndInstruction();
 }
 
 void SortingController::Update() {

@@ -75,6 +75,10 @@ void Autoplay::Tick() {
     return;
   }
   const double now = robot::Now();
+  if (now >= heardAt_ + 1) {
+    heardAt_ = now;
+    ear_.Tick(Engine::Get().unscaledNow);
+  }
   const std::string& scene = SceneManager::activeSceneName();
   Scene* s = Engine::Get().activeScene();
   SceneObject* mark = s && !s->roots.empty() ? s->roots.front().get() : nullptr;
@@ -206,6 +210,7 @@ void Autoplay::PlayActivity(const ActivityScene& entry) {
     if (l.triedWrong > q_.triedBefore) {
       q_.wrongGiven = true;
       ++wrongAnswers_;
+      ear_.WrongAnswer(q_.wrongAt);
       q_.wrongCheckUntil = 0;
     } else if (now < q_.wrongCheckUntil) {
       return;
@@ -223,9 +228,11 @@ void Autoplay::PlayActivity(const ActivityScene& entry) {
         hand_.Tap(*l.wrong);
       }
       ++q_.wrongTries;
+      q_.wrongAt = now;
       if (l.wrongCountsWhenMade) {
         q_.wrongGiven = true;
         ++wrongAnswers_;
+        ear_.WrongAnswer(now);
         nextTouch_ = now + 2.0;  // the piece goes home first
       } else {
         q_.wrongCheckUntil = now + 1.0;
@@ -248,10 +255,15 @@ std::string Autoplay::Summary() const {
   std::string per;
   for (const auto& [scene, n] : setsPerScene_)
     per += (per.empty() ? "" : ", ") + scene + " " + std::to_string(n);
-  char tail[200];
-  std::snprintf(tail, sizeof tail, "), %d wrong answers of %d questions, longest unanswerable %.1f s%s%s%s",
-                wrongAnswers_, answered_, longestWait_, longestWaitScene_.empty() ? "" : " (",
-                longestWaitScene_.c_str(), longestWaitScene_.empty() ? "" : ")");
+  char tail[400];
+  std::snprintf(
+      tail, sizeof tail,
+      "), %d wrong answers of %d questions, longest unanswerable %.1f s%s%s%s, %d speech overlaps%s%s%s, "
+      "%d wrong answers unheard",
+      wrongAnswers_, answered_, longestWait_, longestWaitScene_.empty() ? "" : " (",
+      longestWaitScene_.c_str(), longestWaitScene_.empty() ? "" : ")", ear_.overlaps(),
+      ear_.firstOverlap().empty() ? "" : " (first: ", ear_.firstOverlap().c_str(),
+      ear_.firstOverlap().empty() ? "" : ")", ear_.unheardWrong());
   return "autoplay: " + std::to_string(setsFinished_) + " sets in " +
          std::to_string(static_cast<long>(robot::Now())) + " s of game time (" + per + tail;
 }

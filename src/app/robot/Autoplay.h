@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/robot/Hand.h"
+#include "app/robot/Listener.h"
 #include "app/robot/Navigator.h"
 #include "app/robot/Robot.h"
 #include "core/Activity.h"
@@ -40,6 +41,7 @@ class Autoplay : public Robot {
   int wrongAnswers() const { return wrongAnswers_; }
   int questionsAnswered() const { return answered_; }
   double longestUnanswerable() const { return longestWait_; }
+  const robot::Listener& heard() const { return ear_; }
 
  protected:
   const char* name() const override { return "autoplay"; }
@@ -74,6 +76,7 @@ class Autoplay : public Robot {
     int wrongTries = 0;
     int triedBefore = 0;
     double wrongCheckUntil = 0;
+    double wrongAt = 0;  // when the last wrong try began
     bool rightTapped = false;
   } q_;
   bool questionOpen_ = false;
@@ -91,6 +94,8 @@ class Autoplay : public Robot {
   bool censusAt10_ = false;
   bool wantsFinish_ = false;
   bool finished_ = false;
+  robot::Listener ear_;
+  double heardAt_ = 0;
 };
 
 }  // namespace tt

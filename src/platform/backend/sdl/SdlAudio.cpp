@@ -132,4 +132,12 @@ void SdlAudio::StopVoice(uint64_t voice) {
   }
 }
 
+void SdlAudio::SetVolume(uint64_t voice, float volume) {
+  for (size_t ch = 0; ch < channelVoice_.size(); ++ch) {
+    if (channelVoice_[ch] == voice)
+      Mix_Volume(static_cast<int>(ch),
+                 static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME)));
+  }
+}
+
 }  // namespace tt

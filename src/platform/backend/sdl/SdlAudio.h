@@ -36,6 +36,7 @@ class SdlAudio : public AudioOut {
 
   void Start(uint32_t source, uint64_t voice, const AudioClip& clip, float volume) override;
   void StopVoice(uint64_t voice) override;
+  void SetVolume(uint64_t voice, float volume) override;
 
  private:
   bool Decode(const AudioClip& c);

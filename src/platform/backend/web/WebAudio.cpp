@@ -13,6 +13,7 @@ int tt_audio_running();
 void tt_audio_start(double voice, int buffer, const short* samples, int frames, int channels, int rate,
                     float volume);
 void tt_audio_stop(double voice);
+void tt_audio_volume(double voice, float volume);
 }
 
 namespace tt {
@@ -72,5 +73,9 @@ void WebAudio::Start(uint32_t, uint64_t voice, const AudioClip& clip, float volu
 }
 
 void WebAudio::StopVoice(uint64_t voice) { tt_audio_stop(static_cast<double>(voice)); }
+
+void WebAudio::SetVolume(uint64_t voice, float volume) {
+  tt_audio_volume(static_cast<double>(voice), std::clamp(volume, 0.f, 1.f));
+}
 
 }  // namespace tt

@@ -48,6 +48,7 @@ mergeInto(LibraryManager.library, {
       gain.gain.value = volume;
       src.connect(gain);
       gain.connect(A.ctx.destination);
+      src.ttGain = gain;
       src.onended = function() { if (A.voices[voice] === src) delete A.voices[voice]; };
       A.voices[voice] = src;
       src.start();
@@ -62,6 +63,14 @@ mergeInto(LibraryManager.library, {
     if (!src) return;
     delete ttAudio.voices[voice];
     try { src.stop(); } catch (e) {}
+  },
+
+  tt_audio_volume__deps: ['$ttAudio'],
+  tt_audio_volume: function(voice, volume) {
+    // A short ramp, so the drop under speech does not click.
+    var src = ttAudio.voices[voice];
+    if (!src || !src.ttGain) return;
+    try { src.ttGain.gain.setTargetAtTime(volume, ttAudio.ctx.currentTime, 0.02); } catch (e) {}
   },
 
   tt_open_url: function(url) {
