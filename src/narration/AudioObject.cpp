@@ -112,6 +112,7 @@ void AudioObject::PlayQuestion(int number1, int number2, std::string symbol, con
 }
 
 void AudioObject::PlayAnswer(int number1) {
+  Hush();
   PlayCorrectClip();
   std::vector<Words::Said> line{{"answer", Number(number1)}};
   if (data) line.push_back({"praise", RandomOf(data->appreciate)});
@@ -124,6 +125,7 @@ Routine AudioObject::AppreciateRoutine() {
 }
 
 void AudioObject::PlayAnswerByForce(int number) {
+  Hush();
   PlayCorrectClip();
   Say(Number(number), Speech::Answer);
 }
@@ -147,9 +149,12 @@ void AudioObject::PlayQuestionClip(const AudioClip* clip) { Say(clip, Speech::In
 
 void AudioObject::PlayEncourageSound() {
   const AudioClip* soft = data ? RandomOf(data->wrongClips) : nullptr;
+  // An answer or praise goes on, under the sound alone; anything else ends first,
+  // so that the sound is heard clear.
+  const bool answering = line_.IsRunning() && kind_ == Speech::Answer;
+  if (!answering) Hush();
   PlayOnce(soft);
-  // An answer or praise goes on, under the sound alone.
-  if (speaking() && line_.IsRunning() && kind_ == Speech::Answer) return;
+  if (answering) return;
   if (!data || data->encourage.empty()) return;
   // Only the first four are ever said.
   const auto& all = data->encourage;

@@ -128,7 +128,7 @@ void AudioSource::UpdateDucking() {
   }
 }
 
-void AudioSource::Start(const AudioClip* c, bool current) {
+void AudioSource::StartVoice(const AudioClip* c, bool current) {
   Prune();
   if (current) {
     for (size_t i = voices_.size(); i-- > 0;) {
@@ -152,10 +152,10 @@ void AudioSource::Start(const AudioClip* c, bool current) {
   if (out) out->Start(sourceId(), v.id, *c, volume * gain);
 }
 
-void AudioSource::Play() { Start(clip, true); }
+void AudioSource::Play() { StartVoice(clip, true); }
 
 void AudioSource::PlayOneShot(const AudioClip* c) {
-  if (c) Start(c, false);
+  if (c) StartVoice(c, false);
 }
 
 void AudioSource::Stop() {

@@ -53,7 +53,7 @@ class AudioSource : public Component {
 
  private:
   void Prune() const;
-  void Start(const AudioClip* c, bool current);
+  void StartVoice(const AudioClip* c, bool current);
   void StopVoice(size_t index);
   mutable std::vector<Voice> voices_;
 };

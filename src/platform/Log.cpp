@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/Engine.h"
+
 namespace tt {
 namespace {
 LogSink& Sink() {
@@ -45,7 +47,10 @@ bool TraceEnabled() { return tracing; }
 void SetTrace(bool on) { tracing = on; }
 void Trace(std::string_view line) {
   if (!tracing) return;
-  std::string l = "trace: ";
+  // The game time first, so that clip order, overlaps and waits read from the trace.
+  char at[32];
+  std::snprintf(at, sizeof at, "trace: %.3f ", Engine::Get().unscaledNow);
+  std::string l = at;
   l.append(line);
   Log(l);
 }

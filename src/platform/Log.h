@@ -22,6 +22,6 @@ void SetLogSink(LogSink sink);
 // --trace: one line per scene load, clip started or stopped, and pointer press.
 bool TraceEnabled();
 void SetTrace(bool on);
-void Trace(std::string_view line);  // logs "trace: <line>" when tracing
+void Trace(std::string_view line);  // logs "trace: <game seconds> <line>" when tracing
 
 }  // namespace tt

@@ -127,7 +127,9 @@ TEST_F(NarratorTest, AnAnswerEndsWhatIsSaidAndPraisesWithABrightSound) {
   EXPECT_EQ(heard[0].rfind("correct_", 0), 0u);
   EXPECT_EQ(heard[1], "number_7");
   EXPECT_EQ(heard[2].rfind("appreciate_", 0), 0u);
-  EXPECT_LT(AudioLog::entries()[0].gain, 1) << "the bright sound drops under the answer";
+  const std::vector<AudioLogEntry> words = StartedSince(0);
+  EXPECT_EQ(AudioLog::entries()[0].kind, AudioLogEntry::Kind::Stop) << "the count ends first";
+  EXPECT_NEAR(words[0].time, AudioLog::entries()[0].time, 1e-9) << "the answer comes at once";
   EXPECT_EQ(Overlaps(), "");
 }
 

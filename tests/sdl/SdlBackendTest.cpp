@@ -363,7 +363,7 @@ TEST(TallytotsCommandLine, BadOptionsGiveUsageAndTwo) {
       {"--headless --screenshot x.png", 2, "--screenshot"},
       {"--headless --scene no_such_scene", 2, "no scene 'no_such_scene'"},
       {"--help", 0, "--bench-frames N"},
-      {"--headless --scene demo --seconds 0.5 --trace", 0, "trace: scene load demo"},
+      {"--headless --scene demo --seconds 0.5 --trace", 0, "scene load demo"},
   };
   for (const Case& c : cases) {
     Outcome r = RunGame(c.args);
