@@ -3,7 +3,10 @@
 // backend's own event path, writes a PNG at chosen moments and one contact sheet
 // of them all. One size per run (tools/gallery runs the sizes side by side).
 //
-//   tt_gallery --size WxH OUTDIR     shots in OUTDIR/WxH/, sheet OUTDIR/sheet_WxH.png
+//   tt_gallery --size WxH OUTDIR     shots in OUTDIR/WxH/, sheet OUTDIR/sheet_WxH.png,
+//                                    every text's contrast in OUTDIR/contrast_WxH.txt
+//   tt_gallery --contrast WxH        the same shots, no files: one line per text
+//                                    below 4.5:1 against its ground, exit 1 if any
 //   tt_gallery --compare DIR_A DIR_B  pixel differences of the shots of two galleries
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
@@ -38,7 +41,9 @@
 #include "platform/Random.h"
 #include "platform/Render.h"
 #include "platform/backend/sdl/SdlBackend.h"
+#include "platform/backend/sdl/SdlPainter.h"
 #include "reward/RandomSpawner.h"
+#include "text_contrast.h"
 
 namespace fs = std::filesystem;
 
@@ -54,15 +59,22 @@ class Recorder : public tt::Backend {
   explicit Recorder(tt::SdlBackend& w) : window(w) {}
   void TakeEvents(std::vector<tt::PointerEvent>& out) override { window.TakeEvents(out); }
   bool wantsDrawList() const override { return draw; }
-  void Present(const tt::DrawList& list) override { window.Present(list); }
+  void Present(const tt::DrawList& list) override {
+    window.Present(list);
+    last = list;
+  }
   tt::SdlBackend& window;
   bool draw = false;
+  tt::DrawList last;  // the last list drawn, to draw it again with the texts probed
 };
+
+using tt::contrast::TextMeasure;
 
 struct Picture {
   std::string name, label;
   std::vector<uint8_t> rgba;
   int w = 0, h = 0;
+  std::vector<TextMeasure> texts;  // every text the shot drew, against its ground
 };
 
 class Gallery {
@@ -183,10 +195,14 @@ class Gallery {
       problems.push_back("no frame was drawn for " + name);
       return;
     }
-    // Named without their place on the sheet, so a new shot leaves the others comparable.
-    fs::path path = dir_ / (name + ".png");
-    std::string err;
-    if (!window_.SaveScreenshot(path.string(), &err)) problems.push_back(err);
+    if (!dir_.empty()) {
+      // Named without their place on the sheet, so a new shot leaves the others comparable.
+      fs::path path = dir_ / (name + ".png");
+      std::string err;
+      if (!window_.SaveScreenshot(path.string(), &err)) problems.push_back(err);
+    }
+    p.texts = tt::contrast::MeasureFrameTexts(window_, recorder_.last);
+    if (dir_.empty()) p.rgba.clear();  // measured only: neither written nor put on a sheet
     shots.push_back(std::move(p));
   }
   void Problem(const std::string& what) { problems.push_back(scene_ + ": " + what); }
@@ -417,6 +433,65 @@ bool WriteSheet(const std::vector<Picture>& shots, const std::string& title, con
   return true;
 }
 
+// ---- the contrast of every text ----
+
+std::string Hex(uint32_t rgb) {
+  char b[8];
+  std::snprintf(b, sizeof b, "#%06x", static_cast<unsigned>(rgb));
+  return b;
+}
+
+std::string Quoted(const std::string& text) {
+  std::string q = "\"";
+  for (char ch : text) q += ch == '\n' ? std::string(" / ") : std::string(1, ch);
+  return q + "\"";
+}
+
+// Per shot its lowest ratio and what was left unmeasured (every measured text too
+// with everyText); returns one line per text below 4.5:1.
+std::vector<std::string> ContrastReport(const std::vector<Picture>& shots, FILE* out, bool everyText) {
+  using Outcome = tt::contrast::Measure::Outcome;
+  std::vector<std::string> low;
+  for (const Picture& p : shots) {
+    const TextMeasure* worst = nullptr;
+    std::map<Outcome, int> count;
+    std::vector<const TextMeasure*> measured;
+    for (const TextMeasure& t : p.texts) {
+      ++count[t.measure.outcome];
+      if (t.measure.outcome != Outcome::Measured) continue;
+      measured.push_back(&t);
+      if (!worst || t.measure.ratio < worst->measure.ratio) worst = &t;
+      if (t.measure.ratio < tt::contrast::kLeast) {
+        char r[32];
+        std::snprintf(r, sizeof r, "%.2f:1", t.measure.ratio);
+        low.push_back(p.name + ": " + Quoted(t.text) + " " + r + " (" + Hex(t.measure.text) + " on " +
+                      Hex(t.measure.ground) + ")");
+      }
+    }
+    std::string rest;
+    for (auto [o, what] : {std::pair{Outcome::Covered, "covered"},
+                           {Outcome::Faded, "fading or transparent"},
+                           {Outcome::OffScreen, "off screen"},
+                           {Outcome::Blank, "too small to measure"}}) {
+      if (count[o]) rest += ", " + std::to_string(count[o]) + " " + what;
+    }
+    if (worst) {
+      std::fprintf(out, "%s: lowest %.2f:1 %s; %d measured%s\n", p.name.c_str(), worst->measure.ratio,
+                   Quoted(worst->text).c_str(), count[Outcome::Measured], rest.c_str());
+    } else {
+      std::fprintf(out, "%s: no text measured%s\n", p.name.c_str(), rest.c_str());
+    }
+    if (!everyText) continue;
+    std::sort(measured.begin(), measured.end(),
+              [](const TextMeasure* a, const TextMeasure* b) { return a->measure.ratio < b->measure.ratio; });
+    for (const TextMeasure* t : measured) {
+      std::fprintf(out, "  %6.2f:1  %s on %s  %s\n", t->measure.ratio, Hex(t->measure.text).c_str(),
+                   Hex(t->measure.ground).c_str(), Quoted(t->text).c_str());
+    }
+  }
+  return low;
+}
+
 // ---- the command ----
 
 int Fail(const std::string& line) {
@@ -424,7 +499,9 @@ int Fail(const std::string& line) {
   return 1;
 }
 
+// Without out, the shots are only measured for their texts' contrast.
 int Render(int w, int h, const fs::path& out) {
+  const bool contrastOnly = out.empty();
   std::string err;
 #ifdef TT_ASSET_DIR
   const std::string manifest = std::string(TT_ASSET_DIR) + "/manifest.json";
@@ -435,11 +512,13 @@ int Render(int w, int h, const fs::path& out) {
   tt::RegisterGameScenes();
 
   const std::string size = std::to_string(w) + "x" + std::to_string(h);
-  fs::path dir = out / size;
+  fs::path dir = contrastOnly ? fs::path() : out / size;
   std::error_code ec;
-  fs::remove_all(dir, ec);
-  fs::create_directories(dir, ec);
-  if (ec) return Fail("cannot make " + dir.string() + ": " + ec.message());
+  if (!contrastOnly) {
+    fs::remove_all(dir, ec);
+    fs::create_directories(dir, ec);
+    if (ec) return Fail("cannot make " + dir.string() + ": " + ec.message());
+  }
 
   // A preferences folder of our own: nothing of the player's is read or changed.
   char tmpl[] = "/tmp/tt-gallery-XXXXXX";
@@ -462,6 +541,7 @@ int Render(int w, int h, const fs::path& out) {
   tt::SdlBackend window;
   if (!window.Open(so, &err)) return Fail(err);
   if (TTF_WasInit() == 0) TTF_Init();
+  window.painter()->RecordTexts(true);
   Recorder recorder(window);
   tt::InstallBackend(&recorder);
   tt::AudioLog::Enable(true);
@@ -470,7 +550,7 @@ int Render(int w, int h, const fs::path& out) {
   PlayEverything(g);
 
   fs::path sheet = out / ("sheet_" + size + ".png");
-  bool sheetOk = WriteSheet(g.shots, "Tally Tots, " + size, sheet, &err);
+  bool sheetOk = contrastOnly || WriteSheet(g.shots, "Tally Tots, " + size, sheet, &err);
 
   tt::Engine::Get().Reset();
   tt::InstallBackend(nullptr);
@@ -486,8 +566,30 @@ int Render(int w, int h, const fs::path& out) {
   for (const std::string& p : g.problems)
     std::fprintf(stderr, "tt_gallery %s: %s\n", size.c_str(), p.c_str());
   if (!sheetOk) return Fail(err);
-  std::printf("%s: %zu shots in %s, sheet %s\n", size.c_str(), g.shots.size(), dir.string().c_str(),
-              sheet.string().c_str());
+  if (contrastOnly) {
+    std::vector<std::string> low = ContrastReport(g.shots, stdout, false);
+    for (const std::string& l : low) std::fprintf(stderr, "%s %s\n", size.c_str(), l.c_str());
+    if (!g.problems.empty()) return 3;
+    if (!low.empty()) {
+      std::fprintf(stderr, "tt_gallery %s: %zu texts below %.1f:1 against their ground\n", size.c_str(),
+                   low.size(), tt::contrast::kLeast);
+      return 1;
+    }
+    std::printf("%s: every text of %zu shots at least %.1f:1 against its ground\n", size.c_str(),
+                g.shots.size(), tt::contrast::kLeast);
+    return 0;
+  }
+  fs::path report = out / ("contrast_" + size + ".txt");
+  size_t low = 0;
+  if (FILE* f = std::fopen(report.string().c_str(), "w")) {
+    low = ContrastReport(g.shots, f, true).size();
+    std::fclose(f);
+  } else {
+    g.problems.push_back("cannot write " + report.string());
+  }
+  std::printf("%s: %zu shots in %s, sheet %s, contrast %s (%zu texts below %.1f:1)\n", size.c_str(),
+              g.shots.size(), dir.string().c_str(), sheet.string().c_str(), report.string().c_str(), low,
+              tt::contrast::kLeast);
   return g.problems.empty() ? 0 : 3;
 }
 
@@ -566,7 +668,8 @@ int Compare(const fs::path& a, const fs::path& b) {
   return differing == 0 ? 0 : 1;
 }
 
-constexpr const char* kUsage = "usage: tt_gallery --size WxH OUTDIR | tt_gallery --compare DIR_A DIR_B\n";
+constexpr const char* kUsage =
+    "usage: tt_gallery --size WxH OUTDIR | tt_gallery --contrast WxH | tt_gallery --compare DIR_A DIR_B\n";
 
 }  // namespace
 
@@ -577,7 +680,8 @@ int main(int argc, char** argv) {
     SDL_Quit();
     return rc;
   }
-  if (args.size() == 3 && args[0] == "--size") {
+  const bool contrast = args.size() == 2 && args[0] == "--contrast";
+  if (contrast || (args.size() == 3 && args[0] == "--size")) {
     const std::string& s = args[1];
     size_t x = s.find('x');
     int w = 0, h = 0;
@@ -587,7 +691,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "tt_gallery: a size like 1920x1080, not '%s'\n%s", s.c_str(), kUsage);
       return 2;
     }
-    return Render(w, h, args[2]);
+    return Render(w, h, contrast ? fs::path() : fs::path(args[2]));
   }
   std::fprintf(stderr, "%s", kUsage);
   return 2;

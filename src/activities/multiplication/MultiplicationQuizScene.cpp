@@ -43,7 +43,8 @@ void BuildMultiplicationQuizScene() {
 
   SceneObject* holder = NewObject("MultiplicationController");
   auto* ctl = holder->AddComponent<MultiplicationController>();
-  ctl->questionmarkColor = {0.62f, 0.16f, 0.02f, 1};  // a deep rust: 5:1 on the sky, the orange was 2.2
+  // A deep rust: 5:1 on the sky, where the answer stays in it once its board is gone.
+  ctl->questionmarkColor = {0.55f, 0.13f, 0.02f, 1};
   ctl->questionTextColor = kit::kInk;
 
   TextMesh* number = kit::Text("number", "", {-4.8f, kSentenceY, 0}, kTextSize, kit::kInk, kSentenceOrder);

@@ -63,6 +63,8 @@ class SdlBackend : public Backend {
   void TakeEvents(std::vector<PointerEvent>& out) override;
   bool wantsDrawList() const override { return true; }
   void Present(const DrawList& list) override;
+  // The next Present draws even a list that has not changed.
+  void Invalidate() { dirty_ = true; }
 
   // Sleeps until the next 1/60 s tick unless vsync already waited in Present.
   void Pace();
@@ -82,6 +84,7 @@ class SdlBackend : public Backend {
   uint64_t framesSkipped() const { return skipped_; }
   bool quitRequested() const { return quit_; }
   const SdlPainter* painter() const { return painter_.get(); }
+  SdlPainter* painter() { return painter_.get(); }
   SDL_Window* window() const { return window_; }
   SDL_Renderer* renderer() const { return renderer_; }
 

@@ -199,14 +199,9 @@ void SdlPainter::Housekeep() {
     ReleasePicture(*p);
   }
   for (auto it = texts_.begin(); it != texts_.end();) {
-    if (!gone(it->drawnAt)) {
-      ++it;
-      continue;
-    }
-    textBytes_ -= it->bytes;
-    SDL_DestroyTexture(it->texture);
-    textIndex_.erase(it->key);
-    it = texts_.erase(it);
+    auto next = std::next(it);
+    if (gone(it->drawnAt)) DropText(it);
+    it = next;
   }
   textColours_.clear();
 #ifdef __GLIBC__
@@ -282,6 +277,8 @@ void SdlPainter::SetClip(const DrawItem& it, const SdlView& v) {
   r.h = static_cast<int>(std::lround(y1)) - r.y;
   SDL_RenderSetClipRect(r_, &r);
   clipOn_ = true;
+  clipPx_ = {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w),
+             static_cast<float>(r.h)};
 }
 
 // The last item that is an opaque picture over the whole screen (a background):
@@ -307,6 +304,7 @@ int SdlPainter::CoveringItem(const DrawList& list, const SdlView& v) {
 void SdlPainter::Draw(const DrawList& list, const SdlView& v, Color bg) {
   Housekeep();
   now_ = Engine::Get().unscaledNow;
+  drawnTexts_.clear();
   SDL_RenderSetClipRect(r_, nullptr);
   clipOn_ = false;
   // A picture not yet loaded cannot say it is opaque: loaded first.
@@ -512,21 +510,13 @@ const SdlPainter::TextEntry* SdlPainter::TextFor(const TextBase& t, const std::s
     return key + '\x1f' + hex;
   };
   std::string full = colourKey(rgb);
-  if (auto it = textIndex_.find(full); it != textIndex_.end()) {
-    texts_.splice(texts_.begin(), texts_, it->second);
-    it->second->drawnAt = now_;
-    return &*it->second;
-  }
+  if (const TextEntry* e = CachedText(full)) return e;
   if (rgb != 0xFFFFFF) {
     if (textColours_.size() > kMaxTexts * 4) textColours_.clear();
     if (++textColours_[key] > kMaxColoursPerText) {
       rgb = 0xFFFFFF;
       full = colourKey(rgb);
-      if (auto it = textIndex_.find(full); it != textIndex_.end()) {
-        texts_.splice(texts_.begin(), texts_, it->second);
-        it->second->drawnAt = now_;
-        return &*it->second;
-      }
+      if (const TextEntry* e = CachedText(full)) return e;
     }
   }
   key = std::move(full);
@@ -560,6 +550,19 @@ const SdlPainter::TextEntry* SdlPainter::TextFor(const TextBase& t, const std::s
   e.lines = wrapped && e.lineSkip > 0
                 ? 1 + std::max(0, static_cast<int>(std::lround((s->h - fh) / e.lineSkip)))
                 : 1;
+  if (recordTexts_ && s->format->BytesPerPixel == 4 && SDL_LockSurface(s) == 0) {
+    auto mask = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(s->w) * s->h);
+    const SDL_PixelFormat& pf = *s->format;
+    for (int y = 0; y < s->h; ++y) {
+      const uint32_t* row =
+          reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+      for (int x = 0; x < s->w; ++x) {
+        (*mask)[static_cast<size_t>(y) * s->w + x] = static_cast<uint8_t>((row[x] & pf.Amask) >> pf.Ashift);
+      }
+    }
+    SDL_UnlockSurface(s);
+    e.mask = std::move(mask);
+  }
   e.texture = SDL_CreateTextureFromSurface(r_, s);
   SDL_FreeSurface(s);
   if (!e.texture) return nullptr;
@@ -570,13 +573,43 @@ const SdlPainter::TextEntry* SdlPainter::TextFor(const TextBase& t, const std::s
   texts_.push_front(std::move(e));
   textIndex_[texts_.front().key] = texts_.begin();
   while (texts_.size() > 1 && (texts_.size() > kMaxTexts || textBytes_ > kMaxTextBytes)) {
-    TextEntry& old = texts_.back();
-    textBytes_ -= old.bytes;
-    SDL_DestroyTexture(old.texture);
-    textIndex_.erase(old.key);
-    texts_.pop_back();
+    DropText(std::prev(texts_.end()));
   }
   return &texts_.front();
+}
+
+const SdlPainter::TextEntry* SdlPainter::CachedText(const std::string& key) {
+  auto found = textIndex_.find(key);
+  if (found == textIndex_.end()) return nullptr;
+  auto it = found->second;
+  // Rasterised before texts were recorded: made again, with its glyph mask.
+  if (recordTexts_ && !it->mask) {
+    DropText(it);
+    return nullptr;
+  }
+  texts_.splice(texts_.begin(), texts_, it);
+  it->drawnAt = now_;
+  return &*it;
+}
+
+void SdlPainter::DropText(std::list<TextEntry>::iterator it) {
+  textBytes_ -= it->bytes;
+  SDL_DestroyTexture(it->texture);
+  textIndex_.erase(it->key);
+  texts_.erase(it);
+}
+
+Color SdlPainter::ProbeColour(Color c) {
+  auto far = [](float v) { return To8(v) < 128 ? 1.f : 0.f; };
+  return {far(c.r), far(c.g), far(c.b), c.a};
+}
+
+void SdlPainter::RecordTexts(bool on) {
+  recordTexts_ = on;
+  drawnTexts_.clear();
+  if (!on) {
+    for (auto& t : texts_) t.mask.reset();
+  }
 }
 
 void SdlPainter::DrawText(const DrawItem& it, const SdlView& v) {
@@ -592,7 +625,8 @@ void SdlPainter::DrawText(const DrawItem& it, const SdlView& v) {
   int q = raster.px;
   float k = raster.k;
   int wrapPx = it.wrapWidth > 0 ? std::max(1, static_cast<int>(std::lround(it.wrapWidth * v.ppu / k))) : 0;
-  uint32_t rgb = uint32_t(To8(it.color.r)) << 16 | uint32_t(To8(it.color.g)) << 8 | To8(it.color.b);
+  const Color ink = probeTexts_ ? ProbeColour(it.color) : it.color;
+  uint32_t rgb = uint32_t(To8(ink.r)) << 16 | uint32_t(To8(ink.g)) << 8 | To8(ink.b);
   const TextEntry* e = TextFor(t, font->file, q, wrapPx, rgb);
   if (!e) return;
   float dw = e->w * k * (scaleY > 0 ? scaleX / scaleY : 1), dh = e->h * k;
@@ -607,16 +641,34 @@ void SdlPainter::DrawText(const DrawItem& it, const SdlView& v) {
   if (e->rgb == rgb) {
     SDL_SetTextureColorMod(e->texture, 255, 255, 255);
   } else {
-    SDL_SetTextureColorMod(e->texture, To8(it.color.r), To8(it.color.g), To8(it.color.b));
+    SDL_SetTextureColorMod(e->texture, To8(ink.r), To8(ink.g), To8(ink.b));
   }
   SDL_SetTextureAlphaMod(e->texture, To8(it.color.a));
   bool flipH = it.size.x < 0, flipV = it.size.y < 0;
-  if (it.rotation == 0 && !flipH && !flipV) {
-    // Whole pixels keep unscaled text crisp.
-    if (k == 1) {
-      dst.x = std::round(dst.x);
-      dst.y = std::round(dst.y);
-    }
+  bool straight = it.rotation == 0 && !flipH && !flipV;
+  // Whole pixels keep unscaled text crisp.
+  if (straight && k == 1) {
+    dst.x = std::round(dst.x);
+    dst.y = std::round(dst.y);
+  }
+  if (recordTexts_ && e->mask) {
+    DrawnText d;
+    d.text = t.text;
+    d.color = it.color;
+    d.box = {dst.x, dst.y, dst.w, dst.h};
+    d.angle = straight ? 0 : -it.rotation;
+    d.pivot = {sx, sy};
+    d.flipH = flipH;
+    d.flipV = flipV;
+    d.clipped = clipOn_;
+    d.clip = clipPx_;
+    d.emPx = raster.emPx;
+    d.maskW = e->w;
+    d.maskH = e->h;
+    d.mask = e->mask;
+    drawnTexts_.push_back(std::move(d));
+  }
+  if (straight) {
     SDL_RenderCopyF(r_, e->texture, nullptr, &dst);
   } else {
     SDL_FPoint centre{sx - left, sy - top};

@@ -63,6 +63,32 @@ class SdlPainter {
   size_t cachedTexts() const { return texts_.size(); }
   uint64_t textRasterisations() const { return rasterised_; }
 
+  // A text as the last drawn frame put it on the screen, for measuring it against
+  // its ground (the gallery's contrast check). Screen pixels, y down.
+  struct DrawnText {
+    std::string text;
+    Color color;      // as drawn, alpha included
+    Rect box;         // the drawn rectangle before turning
+    float angle = 0;  // degrees clockwise on the screen, about pivot
+    Vec2 pivot;
+    bool flipH = false, flipV = false;
+    bool clipped = false;
+    Rect clip;
+    float emPx = 0;  // the font's em in screen pixels
+    // The glyphs' coverage (0..255), one byte per pixel of the rasterised text.
+    int maskW = 0, maskH = 0;
+    std::shared_ptr<const std::vector<uint8_t>> mask;
+  };
+  // While on, every drawn frame lists its texts with their glyph masks (a copy of
+  // each text's coverage is kept with it); off, nothing is listed or kept.
+  void RecordTexts(bool on);
+  const std::vector<DrawnText>& drawnTexts() const { return drawnTexts_; }
+  // While on, each text is drawn with every channel of its colour at the other end
+  // (dark for light, light for dark): a frame drawn so and as it is tells where a
+  // text's glyphs show and where something drawn later covers them.
+  void ProbeTexts(bool on) { probeTexts_ = on; }
+  static Color ProbeColour(Color c);
+
  private:
   struct TextEntry {
     std::string key;
@@ -73,6 +99,8 @@ class SdlPainter {
     size_t bytes = 0;
     double drawnAt = 0;
     uint32_t rgb = 0xFFFFFF;  // the colour it was rasterised in
+    // The glyphs' coverage, kept while texts are recorded.
+    std::shared_ptr<const std::vector<uint8_t>> mask;
   };
   struct FontKey {
     std::string file;
@@ -97,6 +125,8 @@ class SdlPainter {
   TTF_Font* FontFor(const std::string& file, int px);
   float CapRatio(const std::string& file);
   const TextEntry* TextFor(const TextBase& t, const std::string& file, int px, int wrapPx, uint32_t rgb);
+  const TextEntry* CachedText(const std::string& key);
+  void DropText(std::list<TextEntry>::iterator it);
 
   SDL_Renderer* r_;
   struct ScaledEntry {
@@ -122,7 +152,10 @@ class SdlPainter {
   std::unordered_map<std::string, int> textColours_;
   uint64_t rasterised_ = 0;
   bool clipOn_ = false;
+  Rect clipPx_;  // the clip rectangle while clipOn_, screen pixels
   bool ttfOpen_ = false;
+  bool recordTexts_ = false, probeTexts_ = false;
+  std::vector<DrawnText> drawnTexts_;
 };
 
 }  // namespace tt
