@@ -148,6 +148,8 @@ void MenuController::RateTheAppForGrownUps() {
 }
 
 void MenuController::ShowScreen(SceneObject* screen) {
+  // The child has chosen: the question of the screen below ends for this one's.
+  if (AudioObject* n = Narrator()) n->EndInstruction();
   DialogClip();
   if (screen) {
     screen->SetActive(true);

@@ -37,6 +37,7 @@ void StaticArrays::Reset() {
   isTouchDevice = false;
   upperRange = 100;
   multiplicationQuizNumber = 0;
+  signsExplained = false;
 }
 
 }  // namespace tt

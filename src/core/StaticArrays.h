@@ -24,6 +24,8 @@ struct StaticArrays {
   // Start-up replaces this with the stored range (20 when none is stored).
   static inline int upperRange = 100;
   static inline int multiplicationQuizNumber = 0;
+  // The comparing signs' meaning has been heard to its end in this run.
+  static inline bool signsExplained = false;
 
   static constexpr const char* RANGE = "RANGE";  // preferences key of the number range
 

@@ -83,10 +83,12 @@ void AudioObject::EndInstruction() {
 
 Routine AudioObject::LineRoutine(std::vector<Words::Said> line,
                                  std::function<void(const std::string&)> onPart, double after) {
+  // Read before the first wait: a line begun in the menu (a screen's question) is said there.
+  const bool begunInMenu = SceneManager::activeSceneName() == "menu";
   if (after > 0) co_await Wait(after);
   for (const Words::Said& part : line) {
-    // Back at the menu, the rest of the line is not said.
-    if (SceneManager::activeSceneName() == "menu") co_return;
+    // Back at the menu from an activity, the rest of the line is not said.
+    if (!begunInMenu && SceneManager::activeSceneName() == "menu") co_return;
     if (onPart) onPart(part.part);
     if (!part.clip && part.part == "pause") co_await Wait(kPause);
     if (!part.clip) continue;

@@ -205,6 +205,65 @@ TEST_F(MenuTest, TimesTablesOpenTheirSelectionScreens) {
   EXPECT_FALSE(progressbar()->progressbar->activeSelf());
 }
 
+// Each times-table screen says what to do once its dialog sound is over. A choice
+// made while it is said ends it there: the next screen says its own, the back
+// button leaves silence, and the learning screen says its own once in.
+TEST_F(MenuTest, TimesTablesScreensSayWhatToDoAsTheyOpen) {
+  Preferences::SetInt("privacy", 1);
+  StartGame();
+  const std::string mode = "Canvas/MultiplicationModeScreen/Panel/";
+  auto said = [&] { return WordsSaid(); };
+  auto saying = [&](const std::string& clip) {
+    return RunUntil([&] { return !said().empty() && said().back() == clip && narrator()->speaking(); }, 3);
+  };
+  auto silent = [&] { return RunUntil([&] { return !narrator()->sounding(); }, 8); };
+
+  ClearAudio();
+  ASSERT_TRUE(TapObject("Canvas/MultiplicationCard"));
+  ASSERT_TRUE(saying("times_mode_question"));
+  const std::vector<AudioLogEntry> log = AudioLog::entries();
+  ASSERT_EQ(log.front().clip.rfind("dialog_", 0), 0u);
+  EXPECT_GE(log.back().time, log.front().time + log.front().length - 0.02) << "after the dialog sound";
+  ASSERT_TRUE(silent());
+
+  // Quiz, then the back button, each while the question of the screen is said.
+  ClearAudio();
+  ASSERT_TRUE(TapObject(mode + "QuizCard"));
+  ASSERT_TRUE(saying("times_table_question"));
+  ASSERT_TRUE(TapObject("Canvas/MultiplicationQuizNoScreen/Panel/BackButton"));
+  EXPECT_FALSE(narrator()->speaking()) << "ended by the choice";
+  ASSERT_TRUE(silent());
+  RunFor(2);
+  EXPECT_EQ(said(), std::vector<std::string>{"times_table_question"});
+
+  // Back at the menu and in again: Quiz while the first question is said.
+  ASSERT_TRUE(TapObject(mode + "BackButton"));
+  RunFor(1);
+  ClearAudio();
+  ASSERT_TRUE(TapObject("Canvas/MultiplicationCard"));
+  ASSERT_TRUE(saying("times_mode_question"));
+  RunFor(0.6);
+  ASSERT_TRUE(TapObject(mode + "QuizCard"));
+  ASSERT_TRUE(saying("times_table_question"));
+  ASSERT_TRUE(silent());
+  EXPECT_EQ(said(), (std::vector<std::string>{"times_mode_question", "times_table_question"}));
+
+  // Learn while the first question is said: the learning screen's own, alone.
+  ASSERT_TRUE(TapObject("Canvas/MultiplicationQuizNoScreen/Panel/BackButton"));
+  RunFor(1);
+  ClearAudio();
+  ASSERT_TRUE(TapObject("Canvas/MultiplicationModeScreen/Panel/BackButton"));
+  RunFor(1);
+  ASSERT_TRUE(TapObject("Canvas/MultiplicationCard"));
+  ASSERT_TRUE(saying("times_mode_question"));
+  ASSERT_TRUE(TapObject(mode + "LearnCard"));
+  ASSERT_TRUE(RunUntil([] { return SceneManager::activeSceneName() == "multiplication_learn_scene"; }, 1));
+  ASSERT_TRUE(saying("learn_question"));
+  ASSERT_TRUE(silent());
+  EXPECT_EQ(said(), (std::vector<std::string>{"times_mode_question", "learn_question"}));
+  EXPECT_EQ(Overlaps(), "");
+}
+
 // A child's taps, presses too short and presses beside the button never open the
 // store page; letting go drains the ring.
 TEST_F(MenuTest, TheStorePageIsBehindTheGrownUpsGate) {

@@ -61,7 +61,7 @@ class MultiplicationFixture : public GameFixture {
     SceneObject* o = Find(element);
     return o ? o->GetComponent<TextMesh>()->text : "";
   }
-  // number X multiplier = result as shown, with "?" where it is asked.
+  // number × multiplier = result as shown, with "?" where it is asked.
   std::string Sentence() {
     return Shown("number") + " " + Shown("times") + " " + Shown("multiplier") + " " + Shown("equals") + " " +
            Shown("result");

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <set>
 
+#include "core/Activity.h"
 #include "multiplication/MultiplicationFixture.h"
+#include "narration/Words.h"
 
 namespace tt::test {
 namespace {
@@ -12,10 +14,11 @@ namespace {
 class MultiplicationQuiz : public MultiplicationFixture {
  protected:
   bool OptionsGrown() { return Option(3)->localScale.x > 0.99f; }
-  // Loads questions with seed after seed until want holds.
-  bool LoadUntil(const std::function<bool()>& want, int seeds = 400) {
+  // Loads questions with seed after seed until want holds, each after `before`
+  // questions of its set (0: the first of a set).
+  bool LoadUntil(const std::function<bool()>& want, int seeds = 400, int before = 0) {
     for (int s = 1; s <= seeds; ++s) {
-      StaticArrays::gameNo = 0;
+      StaticArrays::gameNo = before;
       Load(static_cast<uint64_t>(s));
       if (want()) return true;
     }
@@ -27,21 +30,50 @@ class MultiplicationQuiz : public MultiplicationFixture {
   }
 };
 
-TEST_F(MultiplicationQuiz, TheQuestionIsSaidWithAPauseAtTheQuestionMark) {
-  OpenQuiz(7);
-  ASSERT_TRUE(LoadUntil([&] { return Shown("multiplier") == "?"; }));
-  const std::string result = Shown("result");
-  ClearAudio();
-  RunFor(5);
-  EXPECT_EQ(ClipsOn(NarratorSource()),
-            (std::vector<std::string>{"number_7", "times", "equal_to", "number_" + result}));
+// The given elements are read with a breath at the question mark; the first question
+// of a set then says what to do, after a breath, and no later one does.
+TEST_F(MultiplicationQuiz, TheQuestionIsSaidWithAPauseAtTheQuestionMarkAndFirstWhatToDo) {
+  for (bool multiplierAsked : {true, false}) {
+    for (int before : {0, 2}) {
+      SCOPED_TRACE(std::string(multiplierAsked ? "multiplier" : "result") + " asked after " +
+                   std::to_string(before));
+      OpenQuiz(7);
+      ASSERT_TRUE(LoadUntil([&] { return (Shown("multiplier") == "?") == multiplierAsked; }, 400, before));
+      std::vector<std::string> said =
+          multiplierAsked
+              ? std::vector<std::string>{"number_7", "times", "equal_to", "number_" + Shown("result")}
+              : std::vector<std::string>{"number_7", "times", "number_" + Shown("multiplier"), "equal_to"};
+      if (before == 0) said.push_back("quiz_question");
+      ClearAudio();
+      RunFor(9);
+      EXPECT_EQ(ClipsOn(NarratorSource()), said);
+      const std::vector<AudioLogEntry> log = StartedSince(0);
+      ASSERT_EQ(log.size(), said.size());
+      // The breath after the question mark: after "times" or after "equal_to".
+      const size_t mark = multiplierAsked ? 1 : 3;
+      if (mark + 1 < log.size()) {
+        EXPECT_NEAR(log[mark + 1].time - (log[mark].time + log[mark].length), AudioObject::kPause, 0.05);
+      }
+      if (before == 0 && multiplierAsked) {
+        EXPECT_NEAR(log[4].time - (log[3].time + log[3].length), AudioObject::kPause, 0.05)
+            << "a breath before what to do";
+      }
+      EXPECT_EQ(Overlaps(), "");
+    }
+  }
+}
 
-  ASSERT_TRUE(LoadUntil([&] { return Shown("result") == "?"; }));
-  const std::string m = Shown("multiplier");
-  ClearAudio();
-  RunFor(5);
-  EXPECT_EQ(ClipsOn(NarratorSource()),
-            (std::vector<std::string>{"number_7", "times", "number_" + m, "equal_to"}));
+// The sign of multiplication is "×" wherever the quiz writes it, never the letter:
+// on the screen and in what the robot reads there.
+TEST_F(MultiplicationQuiz, TheSignIsTimesWhereverItIsWritten) {
+  OpenQuiz(4);
+  ASSERT_TRUE(RunUntil([&] { return OptionsGrown(); }, 1));
+  ASSERT_EQ(Words::Text("times.sign"), "×");
+  const Look look = ActivitySceneNamed(kQuiz)->look();
+  for (const std::string& written : {Sentence(), look.question}) {
+    EXPECT_NE(written.find(" × "), std::string::npos) << written;
+    EXPECT_EQ(written.find_first_of("xX"), std::string::npos) << written;
+  }
 }
 
 struct OptionCase {

@@ -1,6 +1,7 @@
 // A whole quiz set as a child plays it: the Times tables card, the quiz, table 7,
-// five questions with a wrong drop on the way, the reward scene and play again,
-// which brings the same table back with an empty bar.
+// five questions (the first saying what to do) with a wrong drop on the way, the
+// reward scene and play again, which brings the same table back with an empty bar.
+#include <algorithm>
 #include <set>
 
 #include "core/ProgressbarScript.h"
@@ -36,8 +37,10 @@ TEST_F(QuizWholeSet, FromTheCardToPlayAgainWithTheSameTable) {
     EXPECT_EQ(StaticArrays::gameNo, q);
     EXPECT_EQ(Shown("number"), "7");
     const size_t from = AudioLog::entries().size();
-    // The question is said in full, after the transition clip at the first question.
-    ASSERT_TRUE(RunUntil([&] { return ClipsOn(NarratorSource(), from).size() >= 4; }, 6));
+    // The question is said in full, after the transition clip at the first question,
+    // and there what to do after it.
+    const size_t parts = q == 1 ? 5 : 4;
+    ASSERT_TRUE(RunUntil([&] { return ClipsOn(NarratorSource(), from).size() >= parts; }, 9));
     const auto& log = AudioLog::entries();
     for (size_t i = from; i < log.size(); ++i) {
       if (q == 1 && log[i].source == NarratorSource() && log[i].speech) {
@@ -59,6 +62,9 @@ TEST_F(QuizWholeSet, FromTheCardToPlayAgainWithTheSameTable) {
     }
   }
   EXPECT_EQ(multipliers.size(), 5u);
+  const std::vector<std::string> words = WordsSaid();
+  EXPECT_EQ(std::count(words.begin(), words.end(), "quiz_question"), 1) << "what to do, once a set";
+  EXPECT_EQ(Overlaps(), "");
   ASSERT_TRUE(RunUntil([] { return SceneManager::activeSceneName() == "winscene"; }, 8));
   RunFor(1.3);
   EXPECT_FALSE(progressbar()->progressbar->activeSelf());

@@ -1,6 +1,6 @@
-// The learning screen as a child uses it: table buttons say their number and change
-// the rows, a row is read aloud part by part while it swells and shrinks back, and
-// a reading in progress keeps other touches out.
+// The learning screen as a child uses it: it says what to do as it opens, table
+// buttons say their number and change the rows, a row is read aloud part by part
+// while it swells and shrinks back, and a reading in progress keeps other touches out.
 #include "multiplication/MultiplicationFixture.h"
 #include "platform/Tween.h"
 
@@ -13,8 +13,10 @@ class TimesTableLearning : public MultiplicationFixture {
     MultiplicationFixture::SetUp();
     OpenScene("multiplication_learn_scene");
     Step();
+    opening = WordsSaid();
     ClearAudio();
   }
+  std::vector<std::string> opening;  // what was said as the screen opened
   bool Reading() { return narrator()->IsTimesTablePlaying(); }
   bool RunUntilSilent(double seconds = 6) {
     return RunUntil([&] { return !Reading() && !narrator()->speaking(); }, seconds);
@@ -23,12 +25,20 @@ class TimesTableLearning : public MultiplicationFixture {
   static constexpr Color kNormalBg{1, 1, 1, 1};
 };
 
-TEST_F(TimesTableLearning, OpensOnTableOneWithEveryRowAndNothingSaid) {
+// What to do, as it opens; a row touched while it is said cuts it, and it is not
+// taken up again.
+TEST_F(TimesTableLearning, OpensOnTableOneWithEveryRowAndSaysTouchARow) {
   for (int m = 1; m <= 10; ++m) EXPECT_EQ(Row(m), "1 × " + std::to_string(m) + " = " + std::to_string(m));
   EXPECT_EQ(TableBg(1), kSelectedBg);
   EXPECT_EQ(TableLabel(1), (Color{1, 1, 1, 1}));
   for (int n = 2; n <= 10; ++n) EXPECT_EQ(TableBg(n), kNormalBg) << n;
-  EXPECT_TRUE(ClipsPlayed().empty());
+  EXPECT_EQ(opening, std::vector<std::string>{"learn_question"});
+  ASSERT_TRUE(narrator()->speaking());
+  ASSERT_TRUE(TapRow(3));
+  ASSERT_TRUE(RunUntilSilent());
+  RunFor(2);
+  EXPECT_EQ(WordsSaid(), (std::vector<std::string>{"number_1", "times", "number_3", "equal_to", "number_3"}));
+  EXPECT_EQ(Overlaps(), "");
 }
 
 TEST_F(TimesTableLearning, ReadingDoesNotTouchTheSetOrTheBar) {

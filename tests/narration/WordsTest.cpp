@@ -3,6 +3,7 @@
 // screen of the game shows its texts, and the narrator follows its word order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -161,9 +162,15 @@ TEST_F(PretendLanguage, TheNarratorSaysSentencesInTheTablesOrder) {
        {"number_12", "equal_to", "number_4", "times", "number_3"}},
       {"sum", [](AudioObject* n) { n->PlayQuestion(2, 5, "+"); }, {"number_5", "plus", "number_2"}},
   };
-  // The learning screen says nothing by itself.
+  // The learning screen says what to do as it opens, then nothing more by itself.
   ASSERT_TRUE(BootInto("multiplication_learn_scene"));
   ASSERT_TRUE(RunUntil([] { return SceneManager::activeSceneName() == "multiplication_learn_scene"; }, 2));
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        const std::vector<std::string> w = WordsSaid();
+        return std::find(w.begin(), w.end(), "learn_question") != w.end() && !narrator()->sounding();
+      },
+      10));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sentence);
     ASSERT_TRUE(RunUntil([&] { return !narrator()->speaking(); }, 10));

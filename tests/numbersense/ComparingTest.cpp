@@ -1,7 +1,12 @@
 // Comparing: the numbers drawn, the counters shown, the symbols dragged, and the
 // statement read back with each part emphasised.
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "numbersense/CountingComparingFixture.h"
 #include "scenes/SceneKit.h"
@@ -11,6 +16,12 @@ namespace {
 
 class Comparing : public CountingComparingFixture {
  protected:
+  // The signs' meaning, told at the first set of a run, has its own tests below;
+  // here every question is as at a set after it.
+  void SetUp() override {
+    CountingComparingFixture::SetUp();
+    StaticArrays::signsExplained = true;
+  }
   MaxMinController_Basic* Basic() { return Find("Main Camera")->GetComponent<MaxMinController_Basic>(); }
   MaxMinController* Plain() { return Find("Main Camera")->GetComponent<MaxMinController>(); }
   int ActiveCounters(const std::string& side) {
@@ -286,6 +297,123 @@ TEST_F(Comparing, NumbersAloneAreReadWithPulses) {
   const double praised = heard[3].time;
   ASSERT_TRUE(RunUntil([] { return StaticArrays::gameNo == 2; }, 4));
   EXPECT_NEAR(Time::unscaledTime() - praised, 1.5, 0.05);
+}
+
+// The signs' meaning at the first comparing set of a run: "<", then ">", then "="
+// pulse in turn as their sentences are said, then what to do.
+class ExplainingTheSigns : public CountingComparingFixture {
+ protected:
+  static constexpr const char* kSigns[3] = {"lesserThan", "greaterThan", "equalTo"};
+  static constexpr float kRest = 1;  // the scale the signs are built at
+  static bool Heard(const std::vector<std::string>& words, const std::string& clip) {
+    return std::find(words.begin(), words.end(), clip) != words.end();
+  }
+  bool Explaining() {
+    const std::vector<std::string> w = WordsSaid();
+    return !w.empty() && w.back().rfind("compare_explain_", 0) == 0 && narrator()->speaking();
+  }
+  bool SignsAtRest() {
+    for (const char* s : kSigns) {
+      if (std::abs(Find(s)->localScale.x - kRest) > 0.01f) return false;
+    }
+    return true;
+  }
+};
+
+struct SignsScene {
+  const char* scene;
+  int range;
+};
+
+class ExplainingTheSignsIn : public ExplainingTheSigns, public ::testing::WithParamInterface<SignsScene> {};
+
+TEST_P(ExplainingTheSignsIn, OnceAtTheFirstSetEachSignInTurnThenWhatToDo) {
+  const SignsScene c = GetParam();
+  Open(c.scene, c.range);
+  std::map<std::string, double> swelled;  // when each sign first grew past its rest
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        for (const char* s : kSigns) {
+          if (Find(s)->localScale.x > kRest * 1.15f && !swelled.count(s)) swelled[s] = Time::unscaledTime();
+        }
+        return Heard(WordsSaid(), "compare_question") && !narrator()->sounding();
+      },
+      15));
+  EXPECT_EQ(WordsSaid(),
+            (std::vector<std::string>{"compare_explain_open", "compare_explain_same", "compare_question"}));
+  const std::vector<AudioLogEntry> said = StartedSince(0);
+  ASSERT_EQ(said.size(), 3u);
+  ASSERT_EQ(swelled.size(), 3u);
+  EXPECT_LT(swelled["lesserThan"] - said[0].time, 0.4) << "'<' with the open side's sentence";
+  EXPECT_GT(swelled["greaterThan"], swelled["lesserThan"] + 0.5) << "then '>'";
+  EXPECT_LT(swelled["greaterThan"], said[1].time);
+  EXPECT_GE(swelled["equalTo"], said[1].time) << "'=' with its own sentence";
+  EXPECT_LT(swelled["equalTo"] - said[1].time, 0.4);
+  EXPECT_LT(said[2].time + said[2].length - said[0].time, 8.0) << "short, what to do included";
+  EXPECT_TRUE(SignsAtRest());
+  EXPECT_EQ(Overlaps(), "");
+
+  // The next set of the run: what to do only.
+  ClearAudio();
+  Load(c.scene, 7);
+  ASSERT_TRUE(RunUntil([&] { return Heard(WordsSaid(), "compare_question") && !narrator()->sounding(); }, 8));
+  EXPECT_EQ(WordsSaid(), std::vector<std::string>{"compare_question"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, ExplainingTheSignsIn,
+                         ::testing::Values(SignsScene{"compare_basic", 20}, SignsScene{"compare_scene", 100}),
+                         [](const auto& info) { return std::string(info.param.scene); });
+
+// Any touch on the scene ends it there, and what to do with it: the child is at it.
+// Not heard to its end, it is told again at the next set.
+TEST_F(ExplainingTheSigns, ATouchEndsItAndTheNextSetTellsItAgain) {
+  struct Touch {
+    const char* what;
+    std::function<void()> touch;
+    bool saysNumber;
+  };
+  const std::vector<Touch> touches = {
+      {"the ground",
+       [&] {
+         Tap({0, 3.0f, 0});
+       },
+       false},
+      {"a number", [&] { TapObject("leftGroup/leftNumber"); }, true},
+      {"a sign picked up and let go",
+       [&] {
+         Drag(Find("equalTo")->position(), {-1.0f, -1.6f, 0}, 4);
+       },
+       false},
+  };
+  for (const Touch& t : touches) {
+    SCOPED_TRACE(t.what);
+    StaticArrays::signsExplained = false;
+    Open("compare_basic", 20);
+    ASSERT_TRUE(RunUntil([&] { return Explaining(); }, 3));
+    RunFor(1.0);
+    ASSERT_TRUE(Explaining());
+    const size_t from = AudioLog::entries().size();
+    t.touch();
+    EXPECT_FALSE(Explaining());
+    float biggest = 0;  // no sign pulses any more
+    RunUntil(
+        [&] {
+          for (const char* s : kSigns) biggest = std::max(biggest, Find(s)->localScale.x);
+          return false;
+        },
+        4);
+    EXPECT_LT(biggest, kRest * 1.05f);
+    std::vector<std::string> after;
+    for (const AudioLogEntry& e : StartedSince(from)) after.push_back(e.clip);
+    const int left = Find("Main Camera")->GetComponent<MaxMinController_Basic>()->leftNo;
+    const std::vector<std::string> number{"number_" + std::to_string(left)};
+    EXPECT_EQ(after, t.saysNumber ? number : std::vector<std::string>{});
+    EXPECT_TRUE(SignsAtRest());
+    EXPECT_EQ(Overlaps(), "");
+
+    Load("compare_basic", 9);
+    ASSERT_TRUE(RunUntil([&] { return Explaining(); }, 3)) << "told again at the next set";
+  }
 }
 
 }  // namespace

@@ -31,13 +31,15 @@ TEST_P(ComparingWholeSet, FromTheCardToPlayAgain) {
     ASSERT_EQ(StaticArrays::gameNo, q);
     if (q == 1) {
       const std::string wrong = Answer() == "<" ? ">" : "<";
-      // The menu's transition clip and the instruction are over.
+      // The menu's transition clip, what the signs mean and the instruction are over.
       ASSERT_TRUE(RunUntil(
           [&] {
             const std::vector<std::string> c = ClipsPlayed();
             return std::find(c.begin(), c.end(), "compare_question") != c.end() && !narrator()->sounding();
           },
-          10));
+          15));
+      EXPECT_EQ(WordsSaid(), (std::vector<std::string>{"compare_explain_open", "compare_explain_same",
+                                                       "compare_question"}));
       ClearAudio();
       DragTo(Symbol(wrong), Find("slot")->position());
       EXPECT_EQ(Kinds(), "wrong");
@@ -56,9 +58,14 @@ TEST_P(ComparingWholeSet, FromTheCardToPlayAgain) {
   ASSERT_TRUE(RunUntil([&] { return FindObject("Canvas/PlayAgainButton") != nullptr; }, 15));
   RunFor(1.1);
   ASSERT_TRUE(TapObject("Canvas/PlayAgainButton"));
+  ClearAudio();
   ASSERT_TRUE(RunUntil([&] { return SceneManager::activeSceneName() == t.scene; }, 2));
   Step();
   EXPECT_EQ(StaticArrays::gameNo, 1);
+  // The signs were explained at the first set of the run: now what to do only.
+  ASSERT_TRUE(RunUntil([&] { return !WordsSaid().empty() && !narrator()->sounding(); }, 8));
+  EXPECT_EQ(WordsSaid(), std::vector<std::string>{"compare_question"});
+  EXPECT_EQ(Overlaps(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -55,6 +55,12 @@ class OrderingPatternFixture : public GameFixture {
     SceneObject* t = Find("Canvas/Instruction");
     return t ? t->GetComponent<UIText>()->text : "";
   }
+  // The order's picture beside the title.
+  std::string Cue() {
+    SceneObject* c = Find("Canvas/OrderCue");
+    UIImage* img = c ? c->GetComponent<UIImage>() : nullptr;
+    return img && img->sprite ? img->sprite->name : "";
+  }
   int TileNumber(int i) { return std::stoi(Tile(i)->GetComponentInChildren<TextMesh>(true)->text); }
   std::vector<int> TileNumbers() {
     std::vector<int> v;

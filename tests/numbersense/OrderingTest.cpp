@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <set>
 
+#include "narration/Words.h"
 #include "numbersense/OrderingPatternFixture.h"
+#include "scenes/SceneKit.h"
 
 namespace tt::test {
 namespace {
@@ -30,6 +32,7 @@ TEST_P(OrderingProgression, DirectionTitleAndNumbers) {
     Load("sorting_scene", seed);
     ASSERT_TRUE(TilesReady());
     EXPECT_EQ(Title(), c.ascending ? "ARRANGE IN ASCENDING" : "ARRANGE IN DESCENDING");
+    EXPECT_EQ(Cue(), c.ascending ? "order_cue_ascending" : "order_cue_descending");
     std::vector<int> n = TileNumbers();
     std::vector<int> order = n;
     std::sort(order.begin(), order.end());
@@ -240,11 +243,19 @@ TEST_F(Ordering, TheCompletionPulsesEachPictureAndTileInTurnAndMovesTheTilesDown
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(Tile(i)->position().y, Place(i)->position().y - 1.5f, 0.05f);
 }
 
+// What to do in plain words first, the title's word only after them.
 TEST_F(Ordering, TheInstructionIsReadOnceTheTilesAreOutAndTheButtonReadsTheDirection) {
   for (int finished : {0, 2}) {
     SCOPED_TRACE(finished);
     StaticArrays::sortPlayCount = finished;
     const std::string clip = finished == 0 ? "ascending_question" : "descending_question";
+    const std::string words = Words::Table()["spoken"][clip].get<std::string>();
+    EXPECT_EQ(words.rfind(finished == 0 ? "Put the numbers from the smallest to the biggest."
+                                        : "Put the numbers from the biggest to the smallest.",
+                          0),
+              0u)
+        << words;
+    EXPECT_GT(words.find(finished == 0 ? "ascending" : "descending"), words.find('.')) << words;
     ClearAudio();
     Open("sorting_scene");
     ASSERT_TRUE(RunUntil([&] { return Has(ClipsPlayed(), clip); }, 10));
@@ -259,6 +270,31 @@ TEST_F(Ordering, TheInstructionIsReadOnceTheTilesAreOutAndTheButtonReadsTheDirec
     EXPECT_EQ(ClipsPlayed(), std::vector<std::string>{clip});
     TapObject("Canvas/SpeakerButton");
     EXPECT_EQ(ClipsPlayed().size(), 1u) << "presses while it is read do not stack";
+  }
+}
+
+// The order's picture stands clear of the corner buttons and of every picture of
+// both rows, inside the 4:3 area.
+TEST_F(Ordering, TheOrdersPictureSitsClearOfEverything) {
+  auto apart = [](const Rect& a, const Rect& b) {
+    return a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+  };
+  for (int finished : {0, 2}) {
+    const bool ascending = finished == 0;
+    SCOPED_TRACE(ascending ? "ascending" : "descending");
+    StaticArrays::sortPlayCount = finished;
+    Open("sorting_scene");
+    ASSERT_TRUE(TilesReady());
+    const Rect cue = Find("Canvas/OrderCue")->GetComponent<UIImage>()->rect();
+    EXPECT_LE(cue.x + cue.w, kit::kHalfWidth43);
+    EXPECT_GE(cue.w, 1.0f) << "big enough to read";
+    for (const char* button : {"Canvas/HomeButton", "Canvas/SpeakerButton"}) {
+      EXPECT_TRUE(apart(cue, Find(button)->GetComponent<UIImage>()->rect())) << button;
+    }
+    for (int i = 0; i < 4; ++i) {
+      SceneObject* p = Picture(ascending, i);
+      EXPECT_TRUE(apart(cue, p->GetComponent<SpriteRenderer>()->bounds())) << p->name;
+    }
   }
 }
 

@@ -12,6 +12,7 @@ BG_PPU = 54
 # Twemoji's own palette, reused so drawn pieces match the emoji
 RED, BLUE, GREEN, YELLOW, ORANGE = "#DD2E44", "#55ACEE", "#78B159", "#FFCC4D", "#F4900C"
 PURPLE, PINK, BROWN, DARK, CREAM = "#AA8ED6", "#F4ABBA", "#C1694F", "#292F33", "#FFF6E0"
+TITLE_INK = "#383352"   # the scenes' text colour (kit::kInk)
 
 OBJECTS = [  # name, codepoint
     ("apple", "1f34e"), ("banana", "1f34c"), ("grapes", "1f347"), ("cherries", "1f352"), ("pear", "1f350"),
@@ -555,6 +556,18 @@ def sign(kind, colour):
                   % (symbol_path(kind, 30, "#FFFFFF") + symbol_path(kind, 20, colour))))
 
 
+def order_cue(ascending):
+    """Three bars from small to big (or big to small) for the ordering's title: the
+    order in a picture, for children who cannot read the word yet. Outlined in the
+    title's ink, so they stand out on any sky."""
+    bars = ""
+    for i, (h, col) in enumerate(((30, YELLOW), (54, GREEN), (78, BLUE))):
+        x = 9 + (i if ascending else 2 - i) * 44
+        bars += ('<rect x="%d" y="%d" width="34" height="%d" rx="8" fill="%s" stroke="%s" stroke-width="4"/>'
+                 % (x, 86 - h, h, col, TITLE_INK))
+    return doc(140, 90, bars)
+
+
 def toggle(on):
     if on:
         return doc(100, 100, glossy_tile(100, 100, 24, GREEN, 6) +
@@ -863,6 +876,8 @@ def sprite_recipes(twemoji_dir):
     add("symbol_slot", doc(100, 100, dashed_slot(100)), 1.6, 1.6)
     add("number_tile", number_tile(), 1.4, 1.4)
     add("number_slot", doc(100, 100, dashed_slot(100)), 1.5, 1.5)
+    add("order_cue_ascending", order_cue(True), 1.4, 0.9)
+    add("order_cue_descending", order_cue(False), 1.4, 0.9)
     for kind in CARDS:
         add("card_" + kind, card(kind), 3.0, 2.4)
     for kind, c in BUTTONS:
@@ -908,6 +923,9 @@ def catalogue(clips):
         "countQuestion": "count_question", "compareQuestion": "compare_question",
         "patternQuestion": "pattern_question", "addSubtractQuestion": "add_subtract_question",
         "ascendingQuestion": "ascending_question", "descendingQuestion": "descending_question",
+        "compareExplainOpen": "compare_explain_open", "compareExplainSame": "compare_explain_same",
+        "quizQuestion": "quiz_question", "learnQuestion": "learn_question",
+        "timesModeQuestion": "times_mode_question", "timesTableQuestion": "times_table_question",
         "cheers": "cheers",
         "balloonPopClips": pick("balloon_pop"), "gigglingClips": pick("giggle"),
         "fruitSplashClips": pick("fruit_splash"), "rocketLaunchClips": pick("rocket_launch"),

@@ -279,7 +279,8 @@ VOICES = {
     "en": {"voice": "slt", "f0": 240, "stretch": 1.15,
            # per-clip tempo, only where the recogniser stumbled
            "stretches": {"number_5": 1.25, "number_60": 1.1},
-           # (f0 mean, f0 stddev) by clip-name prefix: numbers low and level, so
+           # (f0 mean, f0 stddev) by clip name, or by prefix for a key ending in "_":
+           # numbers low and level, so
            # "forty" is not heard as "fourteen" in noise; praise and encouragement
            # high and swinging, so they sound pleased
            # the words said between numbers in a composed sentence match them
@@ -312,6 +313,15 @@ def load_table(language=None):
     return table
 
 
+def intonation(recipe, name):
+    """(f0 mean, f0 stddev or None) of a clip: a key ending in "_" is a prefix
+    ("number_"), any other names one clip, so "times" is not also "times_mode_question"."""
+    for key, v in recipe["intonation"].items():
+        if name == key or (key.endswith("_") and name.startswith(key)):
+            return v
+    return recipe["f0"], None
+
+
 def clip_recipes():
     """name -> (function, kwargs). Order here is the order in the catalogue."""
     table = load_table()
@@ -324,7 +334,7 @@ def clip_recipes():
                              % (table_path(), len(recipe[key if key == "giggles" else "crowd"]), key))
     r = {}
     for k, text in table["spoken"].items():
-        f0, f0_stddev = next((v for p, v in recipe["intonation"].items() if k.startswith(p)), (recipe["f0"], None))
+        f0, f0_stddev = intonation(recipe, k)
         r[k] = (voice, {"text": text, "speaker": recipe["voice"], "f0": f0,
                         "stretch": recipe["stretches"].get(k, recipe["stretch"])})
         if f0_stddev is not None:

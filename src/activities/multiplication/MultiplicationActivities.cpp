@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "narration/Words.h"
 #include "platform/Render.h"
 #include "platform/Tween.h"
 
@@ -56,7 +57,7 @@ Look QuizLook() {
     answer = *n * *m;
   }
   if (!gap) return l;
-  l.question = text(number) + " X " + text(multiplier) + " = " + text(result);
+  l.question = text(number) + " " + Words::Text("times.sign") + " " + text(multiplier) + " = " + text(result);
   for (int k = 0; k < 4; ++k) {
     SceneObject* o = FindObject("option" + std::to_string(k));
     std::optional<int> v = ShownNumber(o);

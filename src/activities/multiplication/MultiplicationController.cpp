@@ -40,7 +40,7 @@ void FadeOut(Graphic* g) {
 
 void MultiplicationController::Awake() {
   Time::SetTimeScale(1);
-  activity::BeginQuestion();
+  firstOfSet_ = activity::BeginQuestion();
   questionIsMultiplier = Random::Range(0, 100) < 50;
   TextMesh* asked = (questionIsMultiplier ? multiplierText : resultText).get();
   TextMesh* given = (questionIsMultiplier ? resultText : multiplierText).get();
@@ -156,7 +156,8 @@ std::vector<MultiplicationController::Part> MultiplicationController::Sentence(b
 
 // The question is said once it has grown in, after whatever the narrator is saying
 // (the transition clip of a new set): the given elements are read and the question
-// mark swells in its turn, with a breath after it.
+// mark swells in its turn, with a breath after it. At the first question of a set
+// what to do follows, after a breath: the child knows it for the rest of the set.
 Routine MultiplicationController::AskQuestion() {
   co_await Wait(kTweenTime);
   co_await WaitWhile([] { return activity::NarratorSpeaking(); });
@@ -167,6 +168,10 @@ Routine MultiplicationController::AskQuestion() {
   std::vector<Words::Said> line = Line(parts, 0, parts.size());
   if (mark < parts.size())
     line.insert(line.begin() + static_cast<std::ptrdiff_t>(mark) + 1, {"pause", nullptr});
+  if (firstOfSet_) {
+    if (line.empty() || line.back().part != "pause") line.push_back({"pause", nullptr});
+    line.push_back({"instruction", activity::Catalogue().Clip("quizQuestion")});
+  }
   RoutineHandle said;
   if (AudioObject* n = activity::Narrator()) said = n->Say(line, Speech::Instruction, Swell(parts));
   co_await said;
@@ -183,7 +188,8 @@ std::function<void(const std::string&)> MultiplicationController::Swell(const st
   std::vector<Ref<SceneObject>> shown;
   for (const Part& p : parts) shown.emplace_back(p.element);
   return [shown](const std::string& part) {
-    if (part.empty() || part == "pause") return;
+    // Only the row's own parts are numbered; a breath or the instruction swells nothing.
+    if (part.empty() || part.find_first_not_of("0123456789") != std::string::npos) return;
     const size_t i = std::stoul(part);
     SceneObject* o = i < shown.size() ? shown[i].get() : nullptr;
     if (!o) return;

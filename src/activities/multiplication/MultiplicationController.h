@@ -1,7 +1,7 @@
 #pragma once
-// The multiplication quiz: number X multiplier = result with the multiplier or the
+// The multiplication quiz: number × multiplier = result with the multiplier or the
 // result asked, and four options to drag onto the question mark. One load of the
-// scene is one question of a set.
+// scene is one question of a set; the first also says what to do.
 #include <array>
 #include <functional>
 #include <string>
@@ -79,6 +79,7 @@ class MultiplicationController : public Component {
   RoutineHandle asking_, sentence_;
   bool answered_ = false;
   bool loadingNext_ = false;
+  bool firstOfSet_ = false;
 };
 
 }  // namespace tt

@@ -1,4 +1,4 @@
-// "multiplication_quiz_scene": the sentence number X multiplier = result across the
+// "multiplication_quiz_scene": the sentence number × multiplier = result across the
 // middle, four options to drag below it, the next button between them once answered.
 #include <array>
 #include <string>

@@ -5,6 +5,7 @@
 
 #include "activities/multiplication/MultiplicationActivities.h"
 #include "core/MenuController.h"
+#include "core/ScreenInstruction.h"
 #include "core/StaticArrays.h"
 #include "narration/Words.h"
 #include "scenes/MenuKit.h"
@@ -20,6 +21,7 @@ SceneObject* BuildTimesTablesScreens(SceneObject* canvas, MenuController* menu) 
 
   // Times tables: learn them, or a quiz with a chosen table.
   SceneObject* mode = kit::Dialog(canvas, "MultiplicationModeScreen");
+  mode->AddComponent<ScreenInstruction>()->clip = "timesModeQuestion";
   SceneObject* mp = kit::Panel(mode, {11, 5.8f});
   kit::Label(mp, "Heading", Words::Text("menu.times.title"), {0, 1.95f, 0}, 0.65f);
   kit::Card(
@@ -33,6 +35,7 @@ SceneObject* BuildTimesTablesScreens(SceneObject* canvas, MenuController* menu) 
   Button* modeBack = kit::ImageButton(mp, "BackButton", Pic("btn_back"), {-4.5f, 2.0f, 0}, small, nullptr);
 
   SceneObject* quizNo = kit::Dialog(canvas, "MultiplicationQuizNoScreen");
+  quizNo->AddComponent<ScreenInstruction>()->clip = "timesTableQuestion";
   SceneObject* qn = kit::Panel(quizNo, {11, 6.2f});
   kit::Label(qn, "Heading", Words::Text("menu.quiz.title"), {0, 2.2f, 0}, 0.65f);
   std::vector<int> tables = {0, 2, 3, 4, 5, 6, 7, 8, 9, 10};

@@ -5,6 +5,7 @@
 
 #include "core/ActivityKit.h"
 #include "narration/AudioObject.h"
+#include "narration/Data.h"
 #include "narration/Words.h"
 #include "platform/Tween.h"
 
@@ -45,7 +46,14 @@ void MultiplicationTablesController::SetupTable() {
   }
 }
 
+void MultiplicationTablesController::Start() {
+  SetupTable();
+  StartRoutine(
+      activity::SayInstruction(activity::Catalogue().Clip("learnQuestion"), [this] { return !touched_; }));
+}
+
 void MultiplicationTablesController::SelectTableNumber(int number) {
+  touched_ = true;
   AudioObject* n = activity::Narrator();
   if (!n || n->IsTimesTablePlaying()) return;
   n->PlayNumberSoundByForce(number);
@@ -56,6 +64,7 @@ void MultiplicationTablesController::SelectTableNumber(int number) {
 }
 
 void MultiplicationTablesController::SayTimesTableRow(int multiplier) {
+  touched_ = true;
   AudioObject* n = activity::Narrator();
   if (!n || n->IsTimesTablePlaying()) return;
   const int row = multiplier - 1;

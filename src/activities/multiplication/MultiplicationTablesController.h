@@ -1,6 +1,7 @@
 #pragma once
 // The times-table learning screen: a button per table and a column of rows for the
 // table shown. A button says its number; a row is read aloud while it swells.
+// On entry it says what to do, unless a button or a row is touched first.
 // No questions, no set: gameNo is never touched here.
 #include <vector>
 
@@ -22,7 +23,7 @@ class MultiplicationTablesController : public Component {
   Color32 selectedBtnBgColor{190, 191, 190, 255};
   int tableIndex = 0;
 
-  void Start() override { SetupTable(); }
+  void Start() override;
   void OnDestroy() override;
 
   void SelectTableNumber(int number);
@@ -32,6 +33,7 @@ class MultiplicationTablesController : public Component {
   void SetupTable();
   void ResetButtons();
   void TweenBackToOriginalSize(int row);
+  bool touched_ = false;
 };
 
 }  // namespace tt

@@ -69,6 +69,7 @@ void BuildCompareBasicScene() {
   ctl->greaterThanSymbol = greater;
   ctl->slotObject = slot;
   ctl->questionMarkObj = slot->Find("question_mark");
+  ctl->explanation = ExplainSigns(cam, lesser, equal, greater);
 }
 
 }  // namespace tt

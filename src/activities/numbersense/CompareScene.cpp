@@ -6,6 +6,7 @@
 #include "activities/numbersense/MaxMin_Draggable.h"
 #include "activities/numbersense/NumberClick.h"
 #include "activities/numbersense/NumbersenseActivities.h"
+#include "activities/numbersense/SignsExplanation.h"
 #include "effects/ObjectEffects.h"
 #include "platform/Physics.h"
 #include "scenes/SceneKit.h"
@@ -79,6 +80,16 @@ void BuildCompareScene() {
   ctl->equalToSymbol = equal;
   ctl->greaterThanSymbol = greater;
   ctl->slotObject = slot;
+  ctl->explanation = ExplainSigns(cam, lesser, equal, greater);
+}
+
+SignsExplanation* ExplainSigns(SceneObject* on, SceneObject* lesser, SceneObject* equal,
+                               SceneObject* greater) {
+  auto* e = on->AddComponent<SignsExplanation>();
+  e->lesser = lesser;
+  e->equal = equal;
+  e->greater = greater;
+  return e;
 }
 
 }  // namespace tt

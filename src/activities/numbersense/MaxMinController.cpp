@@ -24,7 +24,7 @@ void Pulse(SceneObject* o) {
 }  // namespace
 
 void MaxMinController::Awake() {
-  activity::BeginQuestion();
+  firstOfSet_ = activity::BeginQuestion();
   const int range = StaticArrays::upperRange;
   leftNo = Random::Range(0, range + 1);
   rightNo = Random::Range(0, range + 1);
@@ -34,10 +34,23 @@ void MaxMinController::Awake() {
 void MaxMinController::Start() {
   activity::SetLabel(leftNumber.get(), std::to_string(leftNo));
   activity::SetLabel(rightNumber.get(), std::to_string(rightNo));
-  // What to do is said at every question, unless the child has already answered.
-  if (AudioObject* n = activity::Narrator(); n && n->data) {
-    StartRoutine(activity::SayInstruction(n->data->compareQuestion, [this] { return !restarted_; }));
+  StartRoutine(Instruct());
+}
+
+// What to do is said at every question, unless the child has already answered; at
+// the first of a set, what the signs mean comes first, and a child who cut that
+// short is already at it.
+Routine MaxMinController::Instruct() {
+  const std::function<bool()> wanted = [this] { return !restarted_; };
+  if (SignsExplanation* e = explanation.get(); e && firstOfSet_) {
+    RoutineHandle explained = e->Begin(wanted);
+    co_await explained;
+    if (e->cutShort()) co_return;
   }
+  AudioObject* n = activity::Narrator();
+  if (!n || !n->data) co_return;
+  Routine say = activity::SayInstruction(n->data->compareQuestion, wanted);
+  co_await say;
 }
 
 void MaxMinController::Restart() {

@@ -3,6 +3,7 @@
 // slot, a reading of the statement with each part pulsed.
 #include <string>
 
+#include "activities/numbersense/SignsExplanation.h"
 #include "platform/Object.h"
 #include "platform/Routine.h"
 
@@ -11,6 +12,7 @@ namespace tt {
 class MaxMinController : public Component {
  public:
   Ref<SceneObject> leftNumber, rightNumber;
+  Ref<SignsExplanation> explanation;
   Ref<SceneObject> lesserThanSymbol, greaterThanSymbol, equalToSymbol;
   Ref<SceneObject> slotObject;
   std::string answer;
@@ -25,7 +27,9 @@ class MaxMinController : public Component {
 
  private:
   Routine RestartRoutine();
+  Routine Instruct();
   bool restarted_ = false;
+  bool firstOfSet_ = false;
 };
 
 }  // namespace tt

@@ -87,14 +87,10 @@ void MaxMinController_Basic::Awake() {
   }
   answer = leftNo < rightNo ? "<" : leftNo > rightNo ? ">" : "=";
   // Last, so the numbers are drawn before the transition clip picks its own.
-  activity::BeginQuestion(true);
+  firstOfSet_ = activity::BeginQuestion(true);
 }
 
 void MaxMinController_Basic::Start() {
-  // What to do is said at every question, unless the child has already answered.
-  if (AudioObject* n = activity::Narrator(); n && n->data) {
-    StartRoutine(activity::SayInstruction(n->data->compareQuestion, [this] { return !restarted_; }));
-  }
   const auto& sprites = activity::Catalogue().countableSprites;
   const Sprite* kind = nullptr;
   if (!sprites.empty()) kind = sprites[Random::Range(0, static_cast<int>(sprites.size()))];
@@ -122,6 +118,24 @@ void MaxMinController_Basic::Start() {
     o->SetActive(true);
     Tween::ScaleFrom(o, {0, 0, 0}, 0.5f);
   }
+  // After the grow-in has begun: the signs' pulses wait for it to end.
+  StartRoutine(Instruct());
+}
+
+// What to do is said at every question, unless the child has already answered; at
+// the first of a set, what the signs mean comes first, and a child who cut that
+// short is already at it.
+Routine MaxMinController_Basic::Instruct() {
+  const std::function<bool()> wanted = [this] { return !restarted_; };
+  if (SignsExplanation* e = explanation.get(); e && firstOfSet_) {
+    RoutineHandle explained = e->Begin(wanted);
+    co_await explained;
+    if (e->cutShort()) co_return;
+  }
+  AudioObject* n = activity::Narrator();
+  if (!n || !n->data) co_return;
+  Routine say = activity::SayInstruction(n->data->compareQuestion, wanted);
+  co_await say;
 }
 
 void MaxMinController_Basic::PopulateLeftObjects() {

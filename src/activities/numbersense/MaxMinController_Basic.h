@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "activities/numbersense/SignsExplanation.h"
 #include "platform/Object.h"
 #include "platform/Routine.h"
 
@@ -14,6 +15,7 @@ namespace tt {
 class MaxMinController_Basic : public Component {
  public:
   Ref<SceneObject> leftNumber, rightNumber;
+  Ref<SignsExplanation> explanation;
   Ref<SceneObject> lesserThanSymbol, greaterThanSymbol, equalToSymbol;
   Ref<SceneObject> questionMarkObj;
   Ref<SceneObject> leftBoard, rightBoard;
@@ -38,7 +40,9 @@ class MaxMinController_Basic : public Component {
   SceneObject* AnswerSymbol() const;
   Routine RestartRoutine();
   Routine ClearScreenRoutine();
+  Routine Instruct();
   bool restarted_ = false;
+  bool firstOfSet_ = false;
 };
 
 }  // namespace tt

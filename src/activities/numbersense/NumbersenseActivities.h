@@ -26,5 +26,9 @@ void BuildCompareSymbols(SceneObject** lesser, SceneObject** equal, SceneObject*
 // the statement is read: "?" until the controller numbers it.
 SceneObject* CompareNumber(const std::string& name, SceneObject* parent, Vec3 pos, float scale,
                            Vec2 touchSize);
+// What the three symbols mean, told at the first comparing set: on the controller's object.
+class SignsExplanation;
+SignsExplanation* ExplainSigns(SceneObject* on, SceneObject* lesser, SceneObject* equal,
+                               SceneObject* greater);
 
 }  // namespace tt

@@ -69,6 +69,7 @@ void SortingController::Initialize() {
   numbers = std::move(step.pool);
   if (UIText* t = title.get())
     t->text = ascending ? Words::Text("ordering.ascending") : Words::Text("ordering.descending");
+  if (UIImage* cue = orderCue.get()) cue->sprite = ascending ? ascendingCue : descendingCue;
 }
 
 void SortingController::Start() { StartRoutine(PopulateSceneRoutine()); }

@@ -19,6 +19,11 @@ class SortingController : public Component {
   std::array<Ref<SceneObject>, 4> AscendingObjects{};
   std::array<Ref<SceneObject>, 4> DescendingObjects{};
   Ref<UIText> title;
+  // Beside the title, the order in a picture (small to big, or big to small) for a
+  // child who cannot read the word.
+  Ref<UIImage> orderCue;
+  const Sprite* ascendingCue = nullptr;
+  const Sprite* descendingCue = nullptr;
   Ref<SceneObject> optionsObject;
   std::array<Vec3, 4> positions{};
   std::vector<int> numbers;

@@ -25,6 +25,10 @@ constexpr float kPlaceY = -0.85f;
 constexpr float kHomeY = -3.45f;
 // Tiles in front of the places for presses too.
 constexpr float kTileZ = -0.5f;
+// The order's picture right of the title: past the end of the longer title
+// ("ARRANGE IN DESCENDING"), under the speaker button, above the tallest picture.
+constexpr Vec3 kCueAt{5.0f, 3.15f, 0};
+constexpr Vec2 kCueSize{1.2f, 0.77f};
 
 std::array<Ref<SceneObject>, 4> PictureRow(const std::string& row, bool growing) {
   std::array<Ref<SceneObject>, 4> out{};
@@ -50,6 +54,10 @@ void BuildSortingScene() {
 
   auto* ctl = cam->AddComponent<SortingController>();
   ctl->title = title;
+  ctl->orderCue = kit::Image(canvas, "OrderCue", Pic("order_cue_ascending"), kCueAt, kCueSize);
+  ctl->orderCue->raycastTarget = false;
+  ctl->ascendingCue = Pic("order_cue_ascending");
+  ctl->descendingCue = Pic("order_cue_descending");
   ctl->AscendingObjects = PictureRow("Ascending", true);
   ctl->DescendingObjects = PictureRow("Descending", false);
 
