@@ -4,7 +4,9 @@
 #include <string>
 
 #include "core/ActivityKit.h"
+#include "effects/Hint.h"
 #include "narration/AudioObject.h"
+#include "narration/Data.h"
 #include "narration/Words.h"
 #include "platform/Tween.h"
 
@@ -21,6 +23,24 @@ void Paint(const std::vector<Ref<UIImage>>& bgs, const std::vector<Ref<UIText>>&
   }
 }
 }  // namespace
+
+void MultiplicationTablesController::Start() {
+  SetupTable();
+  std::vector<Words::Said> line;
+  if (const AudioClip* what = activity::Catalogue().Clip("learnQuestion"))
+    line.push_back({"instruction", what});
+  std::vector<Ref<SceneObject>> rows;
+  for (const Ref<UIText>& t : tableTexts) {
+    if (UIText* text = t.get()) rows.emplace_back(text->gameObject());
+  }
+  activity::SetQuestion(std::move(line), [rows](int) {
+    std::vector<SceneObject*> live;
+    for (const Ref<SceneObject>& r : rows) {
+      if (SceneObject* o = r.get()) live.push_back(o);
+    }
+    hint::PulseInTurn(live, 0.12f, 0.6f);
+  });
+}
 
 void MultiplicationTablesController::ResetButtons() {
   const size_t n = std::max(btnBgs.size(), btnTexts.size());

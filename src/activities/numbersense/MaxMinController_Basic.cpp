@@ -4,9 +4,11 @@
 #include <initializer_list>
 #include <vector>
 
+#include "activities/numbersense/MaxMinController.h"
 #include "core/ActivityKit.h"
 #include "core/ProgressbarScript.h"
 #include "core/StaticArrays.h"
+#include "effects/Hint.h"
 #include "effects/ObjectEffects.h"
 #include "narration/AudioObject.h"
 #include "platform/Audio.h"
@@ -91,6 +93,7 @@ void MaxMinController_Basic::Awake() {
 }
 
 void MaxMinController_Basic::Start() {
+  AskComparison(leftNo, rightNo, slotObject);
   // What to do is said at every question, unless the child has already answered.
   if (AudioObject* n = activity::Narrator(); n && n->data) {
     StartRoutine(activity::SayInstruction(n->data->compareQuestion, [this] { return !restarted_; }));
@@ -141,6 +144,7 @@ SceneObject* MaxMinController_Basic::AnswerSymbol() const {
 void MaxMinController_Basic::Restart() {
   if (restarted_) return;
   restarted_ = true;
+  activity::ClearQuestion();
   StartRoutine(RestartRoutine());
 }
 
