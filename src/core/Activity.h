@@ -63,11 +63,12 @@ struct Activity {
   ActivityCard card{};
   std::vector<ActivityScene> scenes{};
   // Its instruction clips by their field in the manifest's catalogue (art.py
-  // catalogue()), the first the one the speaker button says; checked when the list
-  // is registered.
+  // catalogue()), the first the one the speaker button says while no question is
+  // registered; checked when the list is registered.
   std::vector<std::string> clips{};
-  // The speaker button's line, where it is more than the first clip (the ordering's
-  // depends on the question's direction). Without clips and line: no speaker button.
+  // The speaker button's line while no question is registered (activity::SetQuestion),
+  // where it is more than the first clip (the ordering's depends on the question's
+  // direction).
   void (*speak)() = nullptr;
 };
 

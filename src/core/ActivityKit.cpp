@@ -22,6 +22,11 @@ const Data& Catalogue() {
   return n && n->data ? *n->data : Data::Main();
 }
 
+const AudioClip* NumberClip(int n) {
+  const auto& clips = Catalogue().numberSounds;
+  return n >= 0 && n < static_cast<int>(clips.size()) ? clips[static_cast<size_t>(n)] : nullptr;
+}
+
 SceneObject* PressedObject(Vec3* world) {
   Vec3 screen;
   if (!Input::PointerPress(&screen)) return nullptr;
@@ -59,5 +64,46 @@ Routine SayInstruction(const AudioClip* clip, std::function<bool()> stillWanted)
 }
 
 void EndQuestion(bool async) { StaticArrays::ApplyQuestionSetRule(async); }
+
+namespace {
+struct Asked {
+  Question question;
+  bool set = false;
+  int serials = 0;
+  RoutineHandle said;  // the last saying of it
+};
+Asked& Current() {
+  static Asked a;
+  return a;
+}
+}  // namespace
+
+void SetQuestion(std::vector<Words::Said> line, std::function<void(int stage)> hint) {
+  Asked& a = Current();
+  a.question = {std::move(line), std::move(hint), ++a.serials};
+  a.set = true;
+  a.said = {};
+}
+
+void ClearQuestion() {
+  Asked& a = Current();
+  a.question = {};
+  a.set = false;
+  a.said = {};
+}
+
+const Question* CurrentQuestion() {
+  const Asked& a = Current();
+  return a.set ? &a.question : nullptr;
+}
+
+RoutineHandle SayQuestion(Speech kind) {
+  Asked& a = Current();
+  AudioObject* n = Narrator();
+  if (!a.set || a.question.line.empty() || !n) return {};
+  if (a.said.IsRunning()) return a.said;
+  a.said = n->Say(a.question.line, kind);
+  return a.said;
+}
 
 }  // namespace tt::activity

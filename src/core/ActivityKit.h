@@ -1,10 +1,12 @@
 #pragma once
 // What every activity (and the reward scene) does alike, written once: the object a
-// press lands on, the narrator, label texts, and the beginning and end of a question
-// of a set.
+// press lands on, the narrator, label texts, the beginning and end of a question
+// of a set, and the question being asked, for the speaker button and the re-prompts.
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "narration/Words.h"
 #include "platform/Math.h"
 #include "platform/Object.h"
 #include "platform/Routine.h"
@@ -13,6 +15,7 @@ namespace tt {
 class AudioObject;
 struct AudioClip;
 class Data;
+enum class Speech;
 }  // namespace tt
 
 namespace tt::activity {
@@ -24,6 +27,8 @@ AudioObject* Narrator();
 bool NarratorSpeaking();
 // The asset catalogue, through the narrator as the game reaches it, else the loaded one.
 const Data& Catalogue();
+// The clip of a number (0 to 100), or nullptr.
+const AudioClip* NumberClip(int n);
 
 // This frame's press on the world (a press on a screen-space control is that
 // control's), cast through the main camera into the scene: the front-most object
@@ -47,5 +52,25 @@ Routine SayInstruction(const AudioClip* clip, std::function<bool()> stillWanted)
 // the bar hidden and the reward scene; async for the activities that load in the
 // background.
 void EndQuestion(bool async = false);
+
+// The question being asked, in full and in the language's order: what the speaker
+// button says and what is said again to a child left alone (core/Prompter.h). The
+// activity's controller registers it once its question is set up and clears it once
+// the question is answered, so nothing of it comes after the answer; the scene's
+// going clears it too.
+struct Question {
+  std::vector<Words::Said> line;
+  // A small show of where to look, about a second long (stage 2: the second
+  // re-prompt); may be empty.
+  std::function<void(int stage)> hint;
+  int serial = 0;  // a new number for each question registered
+};
+void SetQuestion(std::vector<Words::Said> line, std::function<void(int stage)> hint = {});
+void ClearQuestion();
+// nullptr while no question is asked (before it is set up, once it is answered).
+const Question* CurrentQuestion();
+// Says the registered question as a line of this kind; while it is being said, again
+// it is not begun anew. A running handle if it is said.
+RoutineHandle SayQuestion(Speech kind);
 
 }  // namespace tt::activity

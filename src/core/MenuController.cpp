@@ -163,6 +163,10 @@ void MenuController::HideScreen(SceneObject* screen) {
 }
 
 void MenuController::PlayInstruction() {
+  if (const activity::Question* q = activity::CurrentQuestion(); q && !q->line.empty()) {
+    activity::SayQuestion(Speech::Feedback);
+    return;
+  }
   const Activity* a = ActivityOfScene(SceneManager::activeSceneName());
   if (!a) return;
   if (a->speak) {

@@ -43,7 +43,9 @@ class MenuController : public Component {
   // A screen an activity's card opens first (the times tables' choice), and back.
   void ShowScreen(SceneObject* screen);
   void HideScreen(SceneObject* screen);
-  // The speaker button: the instruction of the running scene's activity again.
+  // The speaker button: the question being asked, in full (activity::SetQuestion),
+  // as an answer to the child's touch; without one, the instruction of the running
+  // scene's activity.
   void PlayInstruction();
 
   // The store page of the app: the store's address, /store/apps/details, ?id=<package>.

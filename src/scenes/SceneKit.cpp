@@ -4,6 +4,7 @@
 
 #include "core/Activity.h"
 #include "core/MenuController.h"
+#include "core/Prompter.h"
 #include "effects/BackgroundResize.h"
 #include "effects/IgnoreTransparency.h"
 #include "effects/ObjectTouchAnimation.h"
@@ -79,8 +80,8 @@ Surroundings ActivitySurroundings(const std::string& background) {
   SceneObject* canvas = UICanvas("Canvas", 10);
   HomeButton(canvas, menu);
   // The scene being built is already the active one.
-  const Activity* a = ActivityOfScene(SceneManager::activeSceneName());
-  if (a && (a->speak || !a->clips.empty())) {
+  if (ActivityOfScene(SceneManager::activeSceneName())) {
+    NewObject("Prompter")->AddComponent<Prompter>();
     Ref<MenuController> m(menu);
     Button* speaker =
         ImageButton(canvas, "SpeakerButton", Pic("btn_speaker"), {5.8f, 4.2f, 0}, {1.3f, 1.3f}, [m] {

@@ -56,8 +56,9 @@ Button* HomeButton(SceneObject* canvas, MenuController* menu);
 
 // What every activity scene has around its play: the camera, the background, the
 // scene's MenuController, a canvas with the home button and, in the top-right
-// corner, the speaker button that says the instruction again (when the descriptor
-// of the activity being built gives one: core/Activity.h).
+// corner, the speaker button that says the question again, and the Prompter that
+// says it to a child left alone (for a scene of an activity's descriptor:
+// core/Activity.h).
 struct Surroundings {
   SceneObject* camera;
   MenuController* menu;

@@ -217,7 +217,6 @@ TEST_F(Comparing, TheStatementIsReadPartByPart) {
   RunFor(0.6);
   ClearAudio();
   ASSERT_TRUE(TapObject("leftGroup/leftNumber"));
-  ASSERT_TRUE(TapObject("Canvas/SpeakerButton"));  // refused while the number sounds
   EXPECT_EQ(ClipsPlayed(), std::vector<std::string>{"number_" + std::to_string(l)});
   SceneObject* symbol = Symbol(Answer());
   const float restScale = symbol->localScale.x;

@@ -244,7 +244,7 @@ TEST_F(Ordering, TheCompletionPulsesEachPictureAndTileInTurnAndMovesTheTilesDown
 }
 
 // What to do in plain words first, the title's word only after them.
-TEST_F(Ordering, TheInstructionIsReadOnceTheTilesAreOutAndTheButtonReadsTheDirection) {
+TEST_F(Ordering, TheInstructionIsReadOnceTheTilesAreOutAndTheButtonReadsTheQuestion) {
   for (int finished : {0, 2}) {
     SCOPED_TRACE(finished);
     StaticArrays::sortPlayCount = finished;
@@ -266,10 +266,16 @@ TEST_F(Ordering, TheInstructionIsReadOnceTheTilesAreOutAndTheButtonReadsTheDirec
 
     RunUntil([] { return !activity::NarratorSpeaking(); }, 10);
     ClearAudio();
+    // The numbers as the tiles stand from the left, then the direction.
+    std::vector<int> order{0, 1, 2, 3};
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return Home(a).x < Home(b).x; });
+    std::vector<std::string> line;
+    for (int i : order) line.push_back("number_" + std::to_string(TileNumber(i)));
+    line.push_back(clip);
     ASSERT_TRUE(TapObject("Canvas/SpeakerButton"));
-    EXPECT_EQ(ClipsPlayed(), std::vector<std::string>{clip});
     TapObject("Canvas/SpeakerButton");
-    EXPECT_EQ(ClipsPlayed().size(), 1u) << "presses while it is read do not stack";
+    ASSERT_TRUE(RunUntil([] { return !activity::NarratorSpeaking(); }, 10));
+    EXPECT_EQ(WordsSaid(), line) << "presses while it is read do not begin it again";
   }
 }
 

@@ -4,7 +4,9 @@
 #include "core/ActivityKit.h"
 #include "core/ProgressbarScript.h"
 #include "core/StaticArrays.h"
+#include "effects/Hint.h"
 #include "narration/AudioObject.h"
+#include "narration/Data.h"
 #include "narration/Words.h"
 #include "platform/Camera.h"
 #include "platform/Input.h"
@@ -83,6 +85,12 @@ Routine CountersComplete(Ref<SceneObject> board, Ref<TextMesh> question,
   activity::EndQuestion();
 }
 
+void AskSum(int firstNo, int secondNo, const std::string& operation, Ref<SceneObject> board) {
+  std::vector<Words::Said> line = AudioObject::SumLine(firstNo, secondNo, operation);
+  line.push_back({"instruction", activity::Catalogue().addSubtractQuestion});
+  activity::SetQuestion(std::move(line), [board](int) { hint::Pulse(board.get(), 0.12f, 0.8f); });
+}
+
 Routine DestroyAfter(Ref<SceneObject> option, double seconds) {
   co_await Wait(seconds);
   if (SceneObject* o = option.get()) DestroyNow(o);
@@ -98,6 +106,7 @@ bool CountersTouch(Component* owner, const CountersQuestion& q, int& points) {
       if (n) n->PlayQuestion(q.firstNo, q.secondNo, q.operation, nullptr, Speech::Feedback);
       return false;
     case Touched::Right:
+      activity::ClearQuestion();
       points += 3;
       PopOption(hit, hit->GetComponentInChildren<ParticleSystem>());
       owner->StartRoutine(CountersComplete(q.board, q.question, q.options, q.answer,

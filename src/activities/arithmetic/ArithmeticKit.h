@@ -34,6 +34,10 @@ Routine CountersComplete(Ref<SceneObject> board, Ref<TextMesh> question,
 // A wrongly chosen option of the counters' activities goes after 3 s.
 Routine DestroyAfter(Ref<SceneObject> option, double seconds);
 
+// The sum as the question, for the speaker button and the re-prompts: "four plus
+// three", then what to do; the hint is the board's pulse.
+void AskSum(int firstNo, int secondNo, const std::string& operation, Ref<SceneObject> board);
+
 // One question of the counters' activities, as their touch handling sees it.
 struct CountersQuestion {
   int firstNo, secondNo, answer;

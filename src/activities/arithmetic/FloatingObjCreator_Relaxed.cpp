@@ -41,6 +41,7 @@ void FloatingObjCreator_Relaxed::GenerateTarget() {
     answer = firstNo - secondNo;
     symbol = "-";
   }
+  arith::AskSum(firstNo, secondNo, symbol, questionBoard);
   if (Narrator()) StartRoutine(AskWhenSilent(symbol));
   if (TextMesh* q = question.get()) q->text = arith::OpenWording(firstNo, operation, secondNo);
   optionsList.clear();
@@ -79,6 +80,7 @@ void FloatingObjCreator_Relaxed::Update() {
       break;
     case arith::Touched::Right: {
       answered = true;
+      activity::ClearQuestion();
       // The burst is the option's second child.
       SceneObject* burst = hit->child(1);
       arith::PopOption(hit, burst ? burst->GetComponent<ParticleSystem>() : nullptr);

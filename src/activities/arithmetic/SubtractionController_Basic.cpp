@@ -137,6 +137,8 @@ Routine SubtractionController_Basic::PopulateScene() {
   co_await arith::DipOptionsIn(Options());
   co_await WaitWhile([] { return activity::NarratorSpeaking(); });
   SetBoardCollider(true);
+  // Asked in full from here: the sum has been said and shown.
+  arith::AskSum(firstNo, secondNo, operation, questionBoard);
   // The first question of a set says what to do after the sum.
   if (firstQuestion_) {
     StartRoutine(

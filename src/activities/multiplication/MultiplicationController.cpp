@@ -6,6 +6,7 @@
 #include "core/ActivityKit.h"
 #include "core/ProgressbarScript.h"
 #include "core/StaticArrays.h"
+#include "effects/Hint.h"
 #include "narration/AudioObject.h"
 #include "narration/Data.h"
 #include "narration/Words.h"
@@ -125,6 +126,7 @@ void MultiplicationController::Start() {
        {optionATransform.get(), optionBTransform.get(), optionCTransform.get(), optionDTransform.get()}) {
     GrowIn(o);
   }
+  RegisterQuestion();
   asking_ = StartRoutine(AskQuestion());
 }
 
@@ -162,12 +164,8 @@ Routine MultiplicationController::AskQuestion() {
   co_await Wait(kTweenTime);
   co_await WaitWhile([] { return activity::NarratorSpeaking(); });
   const std::vector<Part> parts = Sentence(!questionIsMultiplier, questionIsMultiplier);
-  size_t mark = 0;
-  while (mark < parts.size() && parts[mark].element != targetObject.get()) ++mark;
   // Made outside the co_await: g++ 12 frees a co_await's temporaries twice.
-  std::vector<Words::Said> line = Line(parts, 0, parts.size());
-  if (mark < parts.size())
-    line.insert(line.begin() + static_cast<std::ptrdiff_t>(mark) + 1, {"pause", nullptr});
+  std::vector<Words::Said> line = AskedLine(parts);
   if (firstOfSet_) {
     if (line.empty() || line.back().part != "pause") line.push_back({"pause", nullptr});
     line.push_back({"instruction", activity::Catalogue().Clip("quizQuestion")});
@@ -175,6 +173,24 @@ Routine MultiplicationController::AskQuestion() {
   RoutineHandle said;
   if (AudioObject* n = activity::Narrator()) said = n->Say(line, Speech::Instruction, Swell(parts));
   co_await said;
+}
+
+std::vector<Words::Said> MultiplicationController::AskedLine(const std::vector<Part>& parts) const {
+  size_t mark = 0;
+  while (mark < parts.size() && parts[mark].element != targetObject.get()) ++mark;
+  std::vector<Words::Said> line = Line(parts, 0, parts.size());
+  if (mark < parts.size())
+    line.insert(line.begin() + static_cast<std::ptrdiff_t>(mark) + 1, {"pause", nullptr});
+  return line;
+}
+
+void MultiplicationController::RegisterQuestion() {
+  std::vector<Words::Said> line = AskedLine(Sentence(!questionIsMultiplier, questionIsMultiplier));
+  if (const AudioClip* what = activity::Catalogue().Clip("quizQuestion"))
+    line.push_back({"instruction", what});
+  // The hint: the question mark pulses.
+  Ref<SceneObject> mark = targetObject;
+  activity::SetQuestion(std::move(line), [mark](int) { hint::Pulse(mark.get(), 0.2f, 0.8f); });
 }
 
 std::vector<Words::Said> MultiplicationController::Line(const std::vector<Part>& parts, size_t from,
@@ -205,6 +221,7 @@ Routine MultiplicationController::SetAnswerRoutine() {
   answered_ = true;
   // Nothing more of the question is said once it is answered.
   asking_.Stop();
+  activity::ClearQuestion();
   for (const auto& c : optionColliders) {
     if (BoxCollider2D* box = c.get()) box->SetEnabled(false);
   }

@@ -75,6 +75,11 @@ class MultiplicationController : public Component {
   // Parts [from, to) as a line for the narrator, each named by its index, and what
   // swells each as it is said.
   static std::vector<Words::Said> Line(const std::vector<Part>& parts, size_t from, size_t to);
+  // The row as it is asked: a breath after the question mark.
+  std::vector<Words::Said> AskedLine(const std::vector<Part>& parts) const;
+  // The question for the speaker button and the re-prompts (activity::SetQuestion):
+  // the row as asked, then what to do.
+  void RegisterQuestion();
   static std::function<void(const std::string&)> Swell(const std::vector<Part>& parts);
   RoutineHandle asking_, sentence_;
   bool answered_ = false;

@@ -12,11 +12,7 @@ namespace tt {
 using kit::Pic;
 
 void BuildMultiplicationLearnScene() {
-  kit::MainCamera();
-  kit::Background("bg_meadow");
-  MenuController* menu = kit::Navigation();
-  SceneObject* canvas = kit::UICanvas("Canvas", 10);
-  kit::HomeButton(canvas, menu);
+  SceneObject* canvas = kit::ActivitySurroundings("bg_meadow").canvas;
 
   auto* ctl = NewObject("MultiplicationTablesController")->AddComponent<MultiplicationTablesController>();
   ctl->normalBtnBgColor = {255, 255, 255, 255};
@@ -38,12 +34,13 @@ void BuildMultiplicationLearnScene() {
     ctl->btnTexts.emplace_back(kit::Label(b->gameObject(), "Label", std::to_string(n), {0, 0, 0}, 0.6f));
   }
 
-  // Ten rows of 0.95 units, all inside the 4:3 area; the text swells on its strip.
+  // Ten rows of 0.95 units, all inside the 4:3 area and clear of the speaker button
+  // in the top-right corner (from x 5.15); the text swells on its strip.
   constexpr int kRows = 10;
   for (int i = 0; i < kRows; ++i) {
     const int m = i + 1;
     Button* row = kit::ImageButton(canvas, "Row" + std::to_string(m), Pic("overlay"),
-                                   {2.0f, 4.3f - 0.95f * static_cast<float>(i), 0}, {7.6f, 0.88f}, [c, m] {
+                                   {1.1f, 4.3f - 0.95f * static_cast<float>(i), 0}, {7.6f, 0.88f}, [c, m] {
                                      if (MultiplicationTablesController* t = c.get()) t->SayTimesTableRow(m);
                                    });
     row->GetComponent<UIImage>()->color = {1, 1, 1, i % 2 ? 0.7f : 0.85f};

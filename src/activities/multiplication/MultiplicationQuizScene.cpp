@@ -35,11 +35,7 @@ TextMesh* AskableNumber(const std::string& name, float x) {
 }  // namespace
 
 void BuildMultiplicationQuizScene() {
-  kit::MainCamera();
-  kit::Background("bg_sky");
-  MenuController* menu = kit::Navigation();
-  SceneObject* canvas = kit::UICanvas("Canvas", 10);
-  kit::HomeButton(canvas, menu);
+  SceneObject* canvas = kit::ActivitySurroundings("bg_sky").canvas;
 
   SceneObject* holder = NewObject("MultiplicationController");
   auto* ctl = holder->AddComponent<MultiplicationController>();

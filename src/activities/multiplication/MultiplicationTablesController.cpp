@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/ActivityKit.h"
+#include "effects/Hint.h"
 #include "narration/AudioObject.h"
 #include "narration/Data.h"
 #include "narration/Words.h"
@@ -22,6 +23,26 @@ void Paint(const std::vector<Ref<UIImage>>& bgs, const std::vector<Ref<UIText>>&
   }
 }
 }  // namespace
+
+void MultiplicationTablesController::Start() {
+  SetupTable();
+  std::vector<Words::Said> line;
+  if (const AudioClip* what = activity::Catalogue().Clip("learnQuestion"))
+    line.push_back({"instruction", what});
+  std::vector<Ref<SceneObject>> rows;
+  for (const Ref<UIText>& t : tableTexts) {
+    if (UIText* text = t.get()) rows.emplace_back(text->gameObject());
+  }
+  activity::SetQuestion(std::move(line), [rows](int) {
+    std::vector<SceneObject*> live;
+    for (const Ref<SceneObject>& r : rows) {
+      if (SceneObject* o = r.get()) live.push_back(o);
+    }
+    hint::PulseInTurn(live, 0.12f, 0.6f);
+  });
+  StartRoutine(
+      activity::SayInstruction(activity::Catalogue().Clip("learnQuestion"), [this] { return !touched_; }));
+}
 
 void MultiplicationTablesController::ResetButtons() {
   const size_t n = std::max(btnBgs.size(), btnTexts.size());
@@ -44,12 +65,6 @@ void MultiplicationTablesController::SetupTable() {
                                             {"b", std::to_string(m)},
                                             {"c", std::to_string(m * tableNumber)}});
   }
-}
-
-void MultiplicationTablesController::Start() {
-  SetupTable();
-  StartRoutine(
-      activity::SayInstruction(activity::Catalogue().Clip("learnQuestion"), [this] { return !touched_; }));
 }
 
 void MultiplicationTablesController::SelectTableNumber(int number) {

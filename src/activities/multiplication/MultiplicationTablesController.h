@@ -23,6 +23,8 @@ class MultiplicationTablesController : public Component {
   Color32 selectedBtnBgColor{190, 191, 190, 255};
   int tableIndex = 0;
 
+  // The rows pulse as the hint of the screen's question, said for a child left
+  // alone (the catalogue's learnQuestion clip, if it has one).
   void Start() override;
   void OnDestroy() override;
 

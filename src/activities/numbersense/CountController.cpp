@@ -8,6 +8,7 @@
 #include "core/ActivityKit.h"
 #include "core/ProgressbarScript.h"
 #include "core/StaticArrays.h"
+#include "effects/Hint.h"
 #include "narration/AudioObject.h"
 #include "platform/Physics.h"
 #include "platform/Random.h"
@@ -40,6 +41,27 @@ void CountController::Awake() {
 
 void CountController::Start() {
   Initialize();
+  // The hint: what is counted pulses once, one after another.
+  std::vector<Ref<SceneObject>> shown;
+  auto add = [&shown](const auto& list) {
+    for (const Ref<SceneObject>& o : list) {
+      if (o && o->activeInHierarchy()) shown.push_back(o);
+    }
+  };
+  add(objects);
+  if (SceneObject* b = basketCountObject.get()) {
+    if (auto* baskets = b->GetComponent<BasketCountController>()) {
+      add(baskets->baskets);
+      add(baskets->objects);
+    }
+  }
+  activity::SetQuestion({{"instruction", activity::Catalogue().countQuestion}}, [shown](int) {
+    std::vector<SceneObject*> live;
+    for (const Ref<SceneObject>& o : shown) {
+      if (SceneObject* p = o.get()) live.push_back(p);
+    }
+    hint::PulseInTurn(live, 0.2f, 0.6f);
+  });
   // What to do is said at every question, unless the child has already begun.
   if (AudioObject* n = activity::Narrator(); n && n->data) {
     StartRoutine(activity::SayInstruction(n->data->countQuestion,
@@ -142,6 +164,7 @@ void CountController::Update() {
   if (answered_) return;
   if (activity::LabelText(hit) == std::to_string(objectCount)) {
     answered_ = true;
+    activity::ClearQuestion();
     for (const Ref<SceneObject>& ref : options) {
       SceneObject* o = ref.get();
       if (!o) continue;

@@ -6,8 +6,10 @@
 #include "core/ActivityKit.h"
 #include "core/ProgressbarScript.h"
 #include "core/StaticArrays.h"
+#include "effects/Hint.h"
 #include "effects/ObjectEffects.h"
 #include "narration/AudioObject.h"
+#include "narration/Data.h"
 #include "platform/Audio.h"
 #include "platform/Physics.h"
 #include "platform/Random.h"
@@ -34,6 +36,7 @@ void MaxMinController::Awake() {
 void MaxMinController::Start() {
   activity::SetLabel(leftNumber.get(), std::to_string(leftNo));
   activity::SetLabel(rightNumber.get(), std::to_string(rightNo));
+  AskComparison(leftNo, rightNo, slotObject);
   StartRoutine(Instruct());
 }
 
@@ -53,9 +56,18 @@ Routine MaxMinController::Instruct() {
   co_await say;
 }
 
+void AskComparison(int left, int right, Ref<SceneObject> slot) {
+  // The hint: the empty box between the numbers pulses.
+  activity::SetQuestion({{"a", activity::NumberClip(left)},
+                         {"b", activity::NumberClip(right)},
+                         {"instruction", activity::Catalogue().compareQuestion}},
+                        [slot](int) { hint::Pulse(slot.get(), 0.15f, 0.8f); });
+}
+
 void MaxMinController::Restart() {
   if (restarted_) return;
   restarted_ = true;
+  activity::ClearQuestion();
   StartRoutine(RestartRoutine());
 }
 

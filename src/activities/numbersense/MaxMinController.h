@@ -32,4 +32,8 @@ class MaxMinController : public Component {
   bool firstOfSet_ = false;
 };
 
+// Both comparing scenes' question, registered for the speaker button and the
+// re-prompts: the two numbers, then what to do.
+void AskComparison(int left, int right, Ref<SceneObject> slot);
+
 }  // namespace tt

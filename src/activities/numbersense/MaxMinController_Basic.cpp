@@ -4,9 +4,11 @@
 #include <initializer_list>
 #include <vector>
 
+#include "activities/numbersense/MaxMinController.h"
 #include "core/ActivityKit.h"
 #include "core/ProgressbarScript.h"
 #include "core/StaticArrays.h"
+#include "effects/Hint.h"
 #include "effects/ObjectEffects.h"
 #include "narration/AudioObject.h"
 #include "platform/Audio.h"
@@ -91,6 +93,7 @@ void MaxMinController_Basic::Awake() {
 }
 
 void MaxMinController_Basic::Start() {
+  AskComparison(leftNo, rightNo, slotObject);
   const auto& sprites = activity::Catalogue().countableSprites;
   const Sprite* kind = nullptr;
   if (!sprites.empty()) kind = sprites[Random::Range(0, static_cast<int>(sprites.size()))];
@@ -155,6 +158,7 @@ SceneObject* MaxMinController_Basic::AnswerSymbol() const {
 void MaxMinController_Basic::Restart() {
   if (restarted_) return;
   restarted_ = true;
+  activity::ClearQuestion();
   StartRoutine(RestartRoutine());
 }
 

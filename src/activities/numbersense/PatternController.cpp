@@ -5,7 +5,9 @@
 #include "activities/numbersense/PatternStatics.h"
 #include "core/ActivityKit.h"
 #include "core/ProgressbarScript.h"
+#include "effects/ObjectEffects.h"
 #include "narration/AudioObject.h"
+#include "narration/Data.h"
 #include "platform/Audio.h"
 #include "platform/Camera.h"
 #include "platform/Random.h"
@@ -59,6 +61,13 @@ void PatternController::Start() {
   patternImages = PatternStatics::GetTwoImages();
   LoadPattern();
   LoadOptions();
+  // The hint: the gap pulses.
+  Ref<SceneObject> gap = questionPos >= 0 && questionPos < 6
+                             ? patternObjects[static_cast<size_t>(questionPos)]
+                             : Ref<SceneObject>();
+  activity::SetQuestion({{"instruction", activity::Catalogue().patternQuestion}}, [gap](int) {
+    if (auto* fx = gap ? gap->GetComponent<ObjectEffects>() : nullptr) fx->SortingAnimation(5);
+  });
   instruction_ = StartRoutine(InstructionRoutine());
 }
 
@@ -93,6 +102,7 @@ Routine PatternController::InstructionRoutine() {
 
 void PatternController::EndInstruction() {
   answered_ = true;
+  activity::ClearQuestion();
   instruction_.Stop();
   if (AudioObject* n = activity::Narrator()) n->EndInstruction();
 }

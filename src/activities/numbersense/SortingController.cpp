@@ -6,10 +6,13 @@
 #include "core/ActivityKit.h"
 #include "core/ProgressbarScript.h"
 #include "core/StaticArrays.h"
+#include "effects/Hint.h"
 #include "effects/ObjectEffects.h"
 #include "narration/AudioObject.h"
+#include "narration/Data.h"
 #include "narration/Words.h"
 #include "platform/Audio.h"
+#include "platform/Physics.h"
 #include "platform/Random.h"
 #include "platform/Tween.h"
 
@@ -32,6 +35,9 @@ void ScaleIn(SceneObject* o) {
 void Pulse(SceneObject* o) {
   if (auto* fx = o ? o->GetComponent<ObjectEffects>() : nullptr) fx->SortingAnimation(5);
 }
+
+// A warm light on the dashed place, faint enough not to read as an answer.
+constexpr Color kGlow{1, 0.95f, 0.7f, 1};
 
 }  // namespace
 
@@ -133,6 +139,7 @@ Routine SortingController::PopulateSceneRoutine() {
     t->SetActive(true);
     ScaleIn(t);
   }
+  Ask(set, spots);
   // Read aloud what to do, unless the child is already placing the tiles.
   co_await WaitWhile([] { return activity::NarratorSpeaking(); });
   if (snappedCount == 0 && !instructionEnded_) {
@@ -140,6 +147,32 @@ Routine SortingController::PopulateSceneRoutine() {
       n->PlayQuestionClip(ascending ? n->data->ascendingQuestion : n->data->descendingQuestion);
     }
   }
+}
+
+void SortingController::Ask(const std::vector<int>& set, const std::array<Vec3, 4>& spots) {
+  // The numbers as the tiles stand, from the left, then the direction.
+  std::array<size_t, 4> order{0, 1, 2, 3};
+  std::sort(order.begin(), order.end(), [&spots](size_t a, size_t b) { return spots[a].x < spots[b].x; });
+  std::vector<Words::Said> line;
+  for (size_t i : order) line.push_back({"number", activity::NumberClip(set[i])});
+  const Data& data = activity::Catalogue();
+  line.push_back({"instruction", ascending ? data.ascendingQuestion : data.descendingQuestion});
+  // The hint: the place of the first tile not yet on its own glows faintly.
+  Ref<SortingController> self(this);
+  activity::SetQuestion(std::move(line), [self](int) {
+    SortingController* c = self.get();
+    if (!c) return;
+    for (int i = 0; i < 4; ++i) {
+      SceneObject* tile = c->NumberObjects[static_cast<size_t>(i)].get();
+      auto* box = tile ? tile->GetComponent<BoxCollider>() : nullptr;
+      if (!box || !box->enabled()) continue;
+      if (SceneObject* place = FindObject(tile->name + "_slot")) {
+        hint::Glow(place->GetComponent<SpriteRenderer>(), kGlow);
+        hint::Pulse(place, 0.1f, 1.0f);
+      }
+      return;
+    }
+  });
 }
 
 SceneObject* SortingController::PictureNamed(const std::string& objName) const {
@@ -160,6 +193,7 @@ void SortingController::MoveIt(const std::string& objName) { Pulse(PictureNamed(
 
 void SortingController::EndInstruction() {
   instructionEnded_ = true;
+  activity::ClearQuestion();
   if (AudioObject* n = Narrator()) n->EndInstruction();
 }
 

@@ -59,6 +59,8 @@ class SortingController : public Component {
     return ascending ? AscendingObjects : DescendingObjects;
   }
   SceneObject* PictureNamed(const std::string& objName) const;
+  // Registers the question once the tiles are out (activity::SetQuestion).
+  void Ask(const std::vector<int>& set, const std::array<Vec3, 4>& spots);
   Routine PopulateSceneRoutine();
   Routine GameCompleted();
   Routine ClearScreenRoutine();
