@@ -37,6 +37,9 @@ void StaticArrays::Reset() {
   isTouchDevice = false;
   upperRange = 100;
   multiplicationQuizNumber = 0;
+  gateWrong = 0;
+  gateRests = 0;
+  gateRestUntil = 0;
 }
 
 }  // namespace tt
