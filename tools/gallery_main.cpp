@@ -26,7 +26,10 @@
 #include <vector>
 
 #include "app/Game.h"
+#include "app/Launcher.h"
 #include "core/Activity.h"
+#include "core/GrownUpGate.h"
+#include "core/NumberWords.h"
 #include "core/StaticArrays.h"
 #include "narration/Data.h"
 #include "platform/Application.h"
@@ -281,12 +284,43 @@ void Activity(Gallery& g, const tt::ActivityScene& scene) {
 
 // ---- the menu and its dialogs ----
 
+// In a tap list: the grown-ups' gate, typed through as a parent would, reading its
+// words; or three wrong numbers typed into it, as a child would.
+const std::string kPassGate = "(the gate's number)";
+const std::string kWrongThrice = "(three wrong numbers)";
+
+// Types the first `digits` digits of the number the open gate shows in words (none:
+// three wrong numbers).
+void TypeGate(Gallery& g, size_t digits) {
+  const std::string panel = "Canvas/GrownUpGate/Panel/";
+  tt::SceneObject* words = tt::FindObject(panel + "Words");
+  const tt::UIText* shown = words ? words->GetComponent<tt::UIText>() : nullptr;
+  const int number = shown ? tt::NumberFromWords(shown->text) : 0;
+  if (number == 0) {
+    g.Problem("no number in words on the grown-ups' gate");
+    return;
+  }
+  std::string want = std::to_string(number).substr(0, digits);
+  if (digits == 0) {
+    const std::string wrong = number == 999 ? "998" : "999";
+    want = wrong + wrong + wrong;
+  }
+  for (char d : want) {
+    if (!g.TapObject(panel + "Key" + d)) g.Problem("no key " + std::string(1, d) + " on the grown-ups' gate");
+    g.RunFor(0.3);
+  }
+}
+
 void MenuDialog(Gallery& g, const std::string& name, const std::string& label,
                 const std::vector<std::string>& taps, const std::string& dialog) {
   g.Open("menu");
   g.RunFor(1.0);
   for (const std::string& t : taps) {
-    if (!g.TapObject(t)) g.Problem("no active " + t + " to tap");
+    if (t == kPassGate || t == kWrongThrice) {
+      TypeGate(g, t == kPassGate ? tt::GrownUpGate::kDigits : 0);
+    } else if (!g.TapObject(t)) {
+      g.Problem("no active " + t + " to tap");
+    }
     g.RunFor(0.6);
   }
   if (!tt::FindObject(dialog)) g.Problem(dialog + " did not open");
@@ -319,20 +353,17 @@ void PlayEverything(Gallery& g) {
   g.Open("menu");
   g.RunFor(1.5);
   g.Shot("menu", "menu");
-  MenuDialog(g, "menu_settings", "menu: settings", {"Canvas/SettingsButton"}, "Canvas/SettingsDialog");
+  MenuDialog(g, "menu_settings", "menu: settings", {"Canvas/SettingsButton", kPassGate},
+             "Canvas/SettingsDialog");
   MenuDialog(g, "menu_privacy", "menu: privacy", {"Canvas/PrivacyButton"}, "Canvas/PrivacyDialog");
-  MenuDialog(g, "menu_gate", "menu: grown-ups' gate", {"Canvas/RateButton"}, "Canvas/GrownUpGate");
-  // Held for one of its two seconds: half the ring lit.
-  if (tt::SceneObject* hold = tt::FindObject("Canvas/GrownUpGate/Panel/HoldButton")) {
-    g.Mouse(true, hold->position());
-    g.RunFor(1.0);
-    g.Shot("menu_gate_held", "menu: grown-ups' gate held 1 s");
-    g.Mouse(false, hold->position());
-    g.Frame();
-  } else {
-    g.Problem("no hold button in the grown-ups' gate");
-  }
-  MenuDialog(g, "menu_quit", "menu: quit", {"Canvas/QuitButton"}, "Canvas/QuitDialog");
+  MenuDialog(g, "menu_gate", "menu: grown-ups' gate", {"Canvas/SettingsButton"}, "Canvas/GrownUpGate");
+  // Two of its three digits typed.
+  TypeGate(g, 2);
+  g.RunFor(0.3);
+  g.Shot("menu_gate_typing", "menu: grown-ups' gate, two digits typed");
+  MenuDialog(g, "menu_gate_resting", "menu: grown-ups' gate resting after three wrong numbers",
+             {"Canvas/SettingsButton", kWrongThrice, "Canvas/SettingsButton"}, "Canvas/GrownUpGate");
+  MenuDialog(g, "menu_quit", "menu: quit", {"Canvas/QuitButton", kPassGate}, "Canvas/QuitDialog");
   MenuDialog(g, "menu_times_mode", "menu: times tables", {"Canvas/MultiplicationCard"},
              "Canvas/MultiplicationModeScreen");
   MenuDialog(g, "menu_times_table", "menu: which table",
@@ -510,6 +541,10 @@ int Render(int w, int h, const fs::path& out) {
 #endif
   if (!tt::Assets::Load(manifest, &err) || !tt::Data::Main().LoadFromAssets(&err)) return Fail(err);
   tt::RegisterGameScenes();
+  // The game's own identity, and links as a desktop without a software centre opens
+  // them: the same grown-ups' row on every machine.
+  tt::Application::SetIdentity(tt::GameIdentity());
+  tt::Application::SetOpenableSchemes(std::vector<std::string>{"http", "https"});
 
   const std::string size = std::to_string(w) + "x" + std::to_string(h);
   fs::path dir = contrastOnly ? fs::path() : out / size;

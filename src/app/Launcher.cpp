@@ -14,7 +14,7 @@
 namespace tt {
 
 const AppIdentity& GameIdentity() {
-  static const AppIdentity id{"Tally Tots", "tallytots", TT_PACKAGE_ID, TT_STORE_URL};
+  static const AppIdentity id{"Tally Tots", "tallytots", TT_PACKAGE_ID, TT_HOMEPAGE_URL};
   return id;
 }
 

@@ -73,7 +73,7 @@ void SyncPrefsIfSaved() {
   tt_sync_prefs();
 }
 
-// Links the game asked to open (store page, privacy notice), in new tabs. The
+// Links the game asked to open (the project's page), in new tabs. The
 // press that asked ended a moment ago, so the page still counts as touched.
 void OpenAskedUrls() {
   const auto& urls = tt::Application::openedUrls();
@@ -115,8 +115,9 @@ EMSCRIPTEN_KEEPALIVE void tt_web_start() {
   auto launched = tt::FramePolicy::Clock::now();
   if (tt_has_touch()) tt::Application::DeclareTouchDevice();
   tt::Application::DeclareCannotQuit();
-  // Links go to the page (OpenAskedUrls); nothing is spawned.
+  // Links go to the page (OpenAskedUrls), web addresses only; nothing is spawned.
   tt::Application::SetUrlOpener("");
+  tt::Application::SetOpenableSchemes(std::vector<std::string>{"http", "https"});
   std::string err;
   // A missing or broken asset stops here with one line; never a half-loaded game.
   if (!tt::StartGame(std::string(TT_ASSET_DIR) + "/manifest.json", kPrefsFolder, &err)) {

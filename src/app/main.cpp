@@ -63,7 +63,7 @@ constexpr const char* kHelp =
     "  --census           with --autoplay: print memory and live handles, objects and routines\n"
     "                     after 10 sets and at the end\n"
     "  --monkey N         N random taps, presses and drags over every scene (--seed); an error\n"
-    "                     line or a stall exits with 3\n"
+    "                     line, a stall or a pass through the grown-ups' gate exits with 3\n"
     "  --version          the version and the commit it was built from\n"
     "  --help             this text\n"
     "\n"
@@ -242,7 +242,7 @@ std::unique_ptr<tt::Robot> MakeRobot(const Options& o, tt::robot::Inject inject)
     m.seed = seed;
     m.touch = o.touch;
     robot = std::make_unique<tt::Monkey>(m, std::move(inject));
-    tt::Application::SetUrlOpener("");  // a store page the monkey reached is recorded, never opened
+    tt::Application::SetUrlOpener("");  // a page the monkey reached is recorded, never opened
   }
   if (tt::Robot* r = robot.get()) tt::SetErrorHook([r](std::string_view line) { r->NoteErrorLine(line); });
   return robot;

@@ -10,7 +10,6 @@
 #include "platform/Engine.h"
 #include "platform/Preferences.h"
 #include "platform/Tween.h"
-#include "platform/Url.h"
 
 namespace tt {
 
@@ -127,24 +126,26 @@ void MenuController::HidePrivacypolicyDialogue() {
   if (SceneObject* p = privacyPolicyObj.get()) p->SetActive(false);
 }
 
-std::string MenuController::StoreUrl() {
-  std::string base = Application::storeAddress();
-  while (!base.empty() && base.back() == '/') base.pop_back();
-  return base + "/store/apps/details?id=" + PercentEncode(Application::identifier());
+std::string MenuController::RateUrl() {
+  const std::string id = Application::identifier();
+  if (!id.empty() && Application::CanOpen("appstream")) return "appstream://" + id;
+  const std::string page = Application::homePage();
+  const size_t colon = page.find(':');
+  if (colon != std::string::npos && Application::CanOpen(page.substr(0, colon))) return page;
+  return "";
 }
 
-void MenuController::RateTheApp() { Application::OpenURL(StoreUrl()); }
+void MenuController::RateTheApp() {
+  if (std::string url = RateUrl(); !url.empty()) Application::OpenURL(url);
+}
 
-void MenuController::RateTheAppForGrownUps() {
+void MenuController::ForGrownUps(std::function<void()> then) {
   GrownUpGate* gate = grownUpGate.get();
   if (!gate) {
-    RateTheApp();
+    if (then) then();
     return;
   }
-  Ref<MenuController> self(this);
-  gate->Open([self] {
-    if (MenuController* m = self.get()) m->RateTheApp();
-  });
+  gate->Open(std::move(then));
 }
 
 void MenuController::ShowScreen(SceneObject* screen) {

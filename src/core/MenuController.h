@@ -1,6 +1,7 @@
 #pragma once
 // Navigation: starts every activity (a question set), opens the menu's dialogs,
 // and serves the home, play-again and instruction buttons of every scene.
+#include <functional>
 #include <string>
 
 #include "platform/Object.h"
@@ -13,7 +14,7 @@ class MenuController : public Component {
  public:
   Ref<SceneObject> quitDialog;
   Ref<SceneObject> privacyPolicyObj;  // only in "menu"
-  // In front of the store page; without one the page opens at once.
+  // In front of everything for grown-ups (ForGrownUps); without one they open at once.
   Ref<GrownUpGate> grownUpGate;
   static constexpr const char* PRIVACY_COOKIE = "privacy";
 
@@ -37,9 +38,11 @@ class MenuController : public Component {
   void QuitGame();
   void ShowPrivacypolicyDialogue();
   void HidePrivacypolicyDialogue();
+  // The grown-ups' gate, then what they asked for (the settings, the rate link,
+  // the quit dialog, a progress screen): the one way to anything for grown-ups.
+  void ForGrownUps(std::function<void()> then);
+  // Opens RateUrl().
   void RateTheApp();
-  // The rate button: the grown-ups' gate first, then the store page.
-  void RateTheAppForGrownUps();
   // A screen an activity's card opens first (the times tables' choice), and back.
   void ShowScreen(SceneObject* screen);
   void HideScreen(SceneObject* screen);
@@ -48,8 +51,10 @@ class MenuController : public Component {
   // scene's activity.
   void PlayInstruction();
 
-  // The store page of the app: the store's address, /store/apps/details, ?id=<package>.
-  static std::string StoreUrl();
+  // Where the rate button leads on this platform: the software centre's page of the
+  // game where one handles appstream:// links, else the project's page; empty where
+  // neither opens (and the button is not shown).
+  static std::string RateUrl();
 
  private:
   void StartSet(const std::string& scene);

@@ -38,6 +38,9 @@ void StaticArrays::Reset() {
   upperRange = 100;
   multiplicationQuizNumber = 0;
   signsExplained = false;
+  gateWrong = 0;
+  gateRests = 0;
+  gateRestUntil = 0;
 }
 
 }  // namespace tt

@@ -26,6 +26,11 @@ struct StaticArrays {
   static inline int multiplicationQuizNumber = 0;
   // The comparing signs' meaning has been heard to its end in this run.
   static inline bool signsExplained = false;
+  // The grown-ups' gate rests after three wrong numbers, twice as long each time:
+  // mashing gets a child nowhere (core/GrownUpGate.h).
+  static inline int gateWrong = 0;  // wrong numbers, over every opening, since the last rest
+  static inline int gateRests = 0;
+  static inline double gateRestUntil = 0;  // unscaled game seconds
 
   static constexpr const char* RANGE = "RANGE";  // preferences key of the number range
 

@@ -1,5 +1,7 @@
 #include "platform/Application.h"
 
+#include <algorithm>
+#include <map>
 #include <utility>
 
 #include "platform/Log.h"
@@ -16,6 +18,8 @@ struct State {
   bool back = false;
   std::string opener = "xdg-open";
   std::vector<std::string> opened;
+  std::optional<std::vector<std::string>> schemes;
+  std::map<std::string, bool> handled;  // what the desktop said, by scheme
 };
 State& S() {
   static State s;
@@ -34,7 +38,7 @@ bool Application::isMobilePlatform() {
 void Application::SetIdentity(AppIdentity identity) { S().identity = std::move(identity); }
 const AppIdentity& Application::identity() { return S().identity; }
 std::string Application::identifier() { return S().identity.packageId; }
-std::string Application::storeAddress() { return S().identity.storeAddress; }
+std::string Application::homePage() { return S().identity.homePage; }
 void Application::DeclareCannotQuit(bool cannot) { S().cannotQuit = cannot; }
 bool Application::canQuit() { return !S().cannotQuit; }
 
@@ -42,6 +46,20 @@ bool Application::OpenURL(const std::string& url) {
   S().opened.push_back(url);
   if (S().opener.empty()) return true;
   return OpenUrl(url, S().opener) > 0;
+}
+
+bool Application::CanOpen(const std::string& scheme) {
+  State& s = S();
+  if (s.schemes) return std::find(s.schemes->begin(), s.schemes->end(), scheme) != s.schemes->end();
+  if (scheme == "http" || scheme == "https") return true;
+  auto known = s.handled.find(scheme);
+  if (known == s.handled.end()) known = s.handled.emplace(scheme, HasSchemeHandler(scheme)).first;
+  return known->second;
+}
+
+void Application::SetOpenableSchemes(std::optional<std::vector<std::string>> schemes) {
+  S().schemes = std::move(schemes);
+  S().handled.clear();
 }
 
 void Application::SetUrlOpener(std::string program) { S().opener = std::move(program); }

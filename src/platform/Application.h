@@ -1,5 +1,6 @@
 #pragma once
 // Application services: platform, identity, URLs, quitting.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,10 +10,10 @@ enum class RuntimePlatform { Other, IPhonePlayer, Android };
 
 // Who the program is: given by the program at start, never known to the engine.
 struct AppIdentity {
-  std::string name;          // shown to people: the window's title
-  std::string folder;        // the preferences' folder under the user's config home
-  std::string packageId;     // the package identifier of the build
-  std::string storeAddress;  // web address of the app store (a build setting)
+  std::string name;       // shown to people: the window's title
+  std::string folder;     // the preferences' folder under the user's config home
+  std::string packageId;  // the package identifier of the build
+  std::string homePage;   // the project's web page (a build setting; empty: none)
 };
 
 struct Application {
@@ -25,14 +26,20 @@ struct Application {
   static void SetIdentity(AppIdentity identity);
   static const AppIdentity& identity();
   static std::string identifier();  // identity().packageId
-  static std::string storeAddress();
+  static std::string homePage();
 
   // A page cannot quit itself: there the menu offers no way out.
   static void DeclareCannotQuit(bool cannot = true);
   static bool canQuit();
 
-  // Opens an http(s) URL with the system opener, never through a shell.
+  // Opens an http(s) or appstream URL with the system opener, never through a shell.
   static bool OpenURL(const std::string& url);
+  // Whether a link of this scheme leads somewhere here: http(s) always; another
+  // ("appstream") where the desktop has a program for it (HasSchemeHandler), asked once.
+  static bool CanOpen(const std::string& scheme);
+  // The browser and the tests: the schemes that open, instead of asking the desktop
+  // (nullopt: ask it again).
+  static void SetOpenableSchemes(std::optional<std::vector<std::string>> schemes);
   // Tests: record URLs instead of opening them (empty opener), or use another program.
   static void SetUrlOpener(std::string program);
   static const std::vector<std::string>& openedUrls();

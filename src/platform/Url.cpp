@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 #include <vector>
 
@@ -55,6 +56,13 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
   return true;
 }
 
+bool NoControlBytes(std::string_view url) {
+  return std::none_of(url.begin(), url.end(), [](char c) {
+    auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7f;
+  });
+}
+
 // Absolute http(s) with a host, and no control bytes an opener could misread.
 bool IsWebUrl(std::string_view url) {
   size_t rest = 0;
@@ -66,9 +74,19 @@ bool IsWebUrl(std::string_view url) {
     return false;
   }
   if (rest >= url.size() || url[rest] == '/' || url[rest] == '?' || url[rest] == '#') return false;
-  return std::none_of(url.begin(), url.end(), [](char c) {
-    auto u = static_cast<unsigned char>(c);
-    return u < 0x20 || u == 0x7f;
+  return NoControlBytes(url);
+}
+
+// appstream://<component id>: a software centre's page of a program. The id is
+// reverse-DNS, letters, digits, dots, dashes and underscores, and nothing else.
+bool IsAppstreamUrl(std::string_view url) {
+  constexpr std::string_view kScheme = "appstream://";
+  if (!StartsWithNoCase(url, kScheme)) return false;
+  std::string_view id = url.substr(kScheme.size());
+  if (id.empty() || id.size() > 255 || id.front() == '.' || id.front() == '-') return false;
+  return std::all_of(id.begin(), id.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '-' || c == '_';
   });
 }
 
@@ -104,6 +122,60 @@ int CloseAllButStdio(posix_spawn_file_actions_t* actions) {
 #endif
 }
 
+std::vector<std::string> Folders(const char* variable, const std::string& fallback) {
+  const char* set = std::getenv(variable);
+  std::string list = set && *set ? set : fallback;
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (at <= list.size()) {
+    size_t end = list.find(':', at);
+    if (end == std::string::npos) end = list.size();
+    if (end > at) out.push_back(list.substr(at, end - at));
+    at = end + 1;
+  }
+  return out;
+}
+
+std::string Trimmed(const std::string& s) {
+  size_t a = s.find_first_not_of(" \t\r"), b = s.find_last_not_of(" \t\r");
+  return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
+}
+
+// The desktop files a list (mimeapps.list, mimeinfo.cache) names for the type: in
+// the sections that give programs, and apart those its [Removed Associations] take away.
+void ReadAssociations(const std::string& path, const std::string& type, std::vector<std::string>& given,
+                      std::vector<std::string>& removed) {
+  std::ifstream in(path);
+  std::string line, section;
+  while (std::getline(in, line)) {
+    line = Trimmed(line);
+    if (line.empty() || line[0] == '#') continue;
+    if (line.front() == '[' && line.back() == ']') {
+      section = line;
+      continue;
+    }
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos || Trimmed(line.substr(0, eq)) != type) continue;
+    std::vector<std::string>* into = nullptr;
+    if (section == "[Removed Associations]") {
+      into = &removed;
+    } else if (section == "[Default Applications]" || section == "[Added Associations]" ||
+               section == "[MIME Cache]") {
+      into = &given;
+    }
+    if (!into) continue;
+    const std::string ids = line.substr(eq + 1);
+    size_t at = 0;
+    while (at < ids.size()) {
+      size_t end = ids.find(';', at);
+      if (end == std::string::npos) end = ids.size();
+      std::string id = Trimmed(ids.substr(at, end - at));
+      if (!id.empty()) into->push_back(id);
+      at = end + 1;
+    }
+  }
+}
+
 }  // namespace
 
 std::string PercentEncode(std::string_view value) {
@@ -126,8 +198,8 @@ std::string PercentEncode(std::string_view value) {
 }
 
 int OpenUrl(const std::string& url, const std::string& opener) {
-  if (!IsWebUrl(url)) {
-    LogError("url: refusing to open \"" + ForLog(url) + "\" (not an absolute http(s) URL)");
+  if (!IsWebUrl(url) && !IsAppstreamUrl(url)) {
+    LogError("url: refusing to open \"" + ForLog(url) + "\" (not an absolute http(s) or appstream URL)");
     return -1;
   }
   if (opener.empty()) {
@@ -186,6 +258,38 @@ int OpenUrl(const std::string& url, const std::string& opener) {
   }
   running.pids.push_back(pid);
   return static_cast<int>(pid);
+}
+
+bool HasSchemeHandler(std::string_view scheme) {
+  if (scheme.empty()) return false;
+  std::string type = "x-scheme-handler/";
+  for (char c : scheme) type += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  const char* home = std::getenv("HOME");
+  const std::string h = home ? home : "";
+  std::vector<std::string> apps;  // every applications folder, the user's first
+  for (const std::string& d : Folders("XDG_DATA_HOME", h + "/.local/share"))
+    apps.push_back(d + "/applications");
+  for (const std::string& d : Folders("XDG_DATA_DIRS", "/usr/local/share:/usr/share"))
+    apps.push_back(d + "/applications");
+  std::vector<std::string> lists;
+  for (const std::string& d : Folders("XDG_CONFIG_HOME", h + "/.config"))
+    lists.push_back(d + "/mimeapps.list");
+  for (const std::string& d : Folders("XDG_CONFIG_DIRS", "/etc/xdg")) lists.push_back(d + "/mimeapps.list");
+  for (const std::string& a : apps) {
+    for (const char* name : {"/mimeapps.list", "/defaults.list", "/mimeinfo.cache"})
+      lists.push_back(a + name);
+  }
+  std::vector<std::string> given, removed;
+  for (const std::string& list : lists) ReadAssociations(list, type, given, removed);
+  for (const std::string& id : given) {
+    if (std::find(removed.begin(), removed.end(), id) != removed.end()) continue;
+    // A list can outlive the program it names.
+    if (id.find('/') != std::string::npos) continue;
+    for (const std::string& a : apps) {
+      if (::access((a + "/" + id).c_str(), R_OK) == 0) return true;
+    }
+  }
+  return false;
 }
 
 void ReapOpeners() {

@@ -1,7 +1,6 @@
 // "menu": a card for every activity of the game's list (core/Activity.h) in a grid,
 // the settings, privacy, rate and quit controls, and the dialogs they open. One
 // builder for each part, in the order they are drawn.
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -32,6 +31,13 @@ const Vec2 kSmall{1.25f, 1.25f};
 std::function<void()> Call(MenuController* menu, void (MenuController::*handler)()) {
   return [m = Ref<MenuController>(menu), handler] {
     if (MenuController* mc = m.get()) (mc->*handler)();
+  };
+}
+
+// The same behind the grown-ups' gate.
+std::function<void()> ForGrownUps(MenuController* menu, std::function<void()> then) {
+  return [m = Ref<MenuController>(menu), then = std::move(then)] {
+    if (MenuController* mc = m.get()) mc->ForGrownUps(then);
   };
 }
 
@@ -109,22 +115,37 @@ std::vector<Button*> ActivityCards(SceneObject* canvas, MenuController* menu, co
   return cards;
 }
 
-// The grown-ups' row: settings, privacy, rate, quit, and the pictures' credit.
+// The grown-ups' row: settings, privacy, rate, quit, and the pictures' credit. All
+// but the privacy notice (nothing there to change) are behind the grown-ups' gate;
+// the settings button gets its handler with the dialog (SettingsDialog).
 void GrownUpsRow(SceneObject* canvas, MenuController* menu) {
   const float low = -3.55f;
-  kit::ImageButton(canvas, "SettingsButton", Pic("btn_settings"), {-3.3f, low, 0}, kSmall, nullptr);
-  kit::ImageButton(canvas, "PrivacyButton", Pic("btn_privacy"), {-1.1f, low, 0}, kSmall,
-                   Call(menu, &MenuController::ShowPrivacypolicyDialogue));
-  kit::ImageButton(canvas, "RateButton", Pic("btn_rate"), {1.1f, low, 0}, kSmall,
-                   Call(menu, &MenuController::RateTheAppForGrownUps));
-  Button* quitButton = kit::ImageButton(canvas, "QuitButton", Pic("btn_quit"), {3.3f, low, 0}, kSmall,
-                                        Call(menu, &MenuController::ShowQuitDialogue));
-  quitButton->gameObject()->SetActive(Application::canQuit());  // a page cannot quit itself
+  Button* settings =
+      kit::ImageButton(canvas, "SettingsButton", Pic("btn_settings"), {0, low, 0}, kSmall, nullptr);
+  Button* privacy = kit::ImageButton(canvas, "PrivacyButton", Pic("btn_privacy"), {0, low, 0}, kSmall,
+                                     Call(menu, &MenuController::ShowPrivacypolicyDialogue));
+  Button* rate = kit::ImageButton(canvas, "RateButton", Pic("btn_rate"), {0, low, 0}, kSmall,
+                                  ForGrownUps(menu, Call(menu, &MenuController::RateTheApp)));
+  Button* quit = kit::ImageButton(canvas, "QuitButton", Pic("btn_quit"), {0, low, 0}, kSmall,
+                                  ForGrownUps(menu, Call(menu, &MenuController::ShowQuitDialogue)));
+  // A link that leads nowhere here is not offered, and a page cannot quit itself.
+  rate->gameObject()->SetActive(!MenuController::RateUrl().empty());
+  quit->gameObject()->SetActive(Application::canQuit());
+  // The buttons shown, side by side in the middle.
+  std::vector<Button*> shown;
+  for (Button* b : {settings, privacy, rate, quit}) {
+    if (b->gameObject()->activeSelf()) shown.push_back(b);
+  }
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const float x = 2.2f * (static_cast<float>(i) - static_cast<float>(shown.size() - 1) / 2);
+    shown[i]->gameObject()->localPosition = {x, low, 0};
+  }
   kit::Label(canvas, "Credits", Words::Text("menu.credits"), {0, -4.68f, 0}, 0.27f, kit::kInk, false);
 }
 
-// Settings: numbers up to 20 or up to 100; the settings button opens it.
-void SettingsDialog(SceneObject* canvas) {
+// Settings: numbers up to 20 or up to 100; the settings button opens it, past the
+// grown-ups' gate.
+void SettingsDialog(SceneObject* canvas, MenuController* menu) {
   SceneObject* settingsObj = kit::Dialog(canvas, "SettingsDialog");
   auto* settings = settingsObj->AddComponent<Settings>();
   Ref<Settings> st(settings);
@@ -163,9 +184,9 @@ void SettingsDialog(SceneObject* canvas) {
   kit::ImageButton(sp, "CloseButton", Pic("btn_close"), {3.9f, 2.4f, 0}, kSmall, [st] {
     if (Settings* s = st.get()) s->CloseSettingsDialog();
   });
-  canvas->Find("SettingsButton")->GetComponent<Button>()->onClick = [st] {
+  canvas->Find("SettingsButton")->GetComponent<Button>()->onClick = ForGrownUps(menu, [st] {
     if (Settings* s = st.get()) s->OpenSettingsDialog();
-  };
+  });
 }
 
 // Privacy notice: shown by itself until it has been closed once.
@@ -181,44 +202,8 @@ void PrivacyDialog(SceneObject* canvas, MenuController* menu) {
   menu->privacyPolicyObj = privacy;
 }
 
-// The grown-ups' gate before the store page: hold the button while the stars fill.
-void GrownUpGateDialog(SceneObject* canvas, MenuController* menu) {
-  SceneObject* gateObj = kit::Dialog(canvas, "GrownUpGate");
-  auto* gate = gateObj->AddComponent<GrownUpGate>();
-  SceneObject* gp = kit::Panel(gateObj, {8, 5.8f});
-  kit::Label(gp, "Heading", Words::Text("menu.gate.title"), {-0.3f, 2.2f, 0}, 0.45f);
-  UIImage* hold = kit::Image(gp, "HoldButton", Pic("btn_rate"), {0, -0.2f, 0}, {2.0f, 2.0f});
-  gate->holdButton = hold;
-  gate->unlit = Pic("star_empty");
-  gate->lit = Pic("star_full");
-  for (int k = 0; k < 12; ++k) {
-    float a = kPi / 2 - 2 * kPi * static_cast<float>(k) / 12;
-    UIImage* star = kit::Image(gp, "Ring" + std::to_string(k), gate->unlit,
-                               {1.75f * std::cos(a), -0.2f + 1.75f * std::sin(a), 0}, {0.55f, 0.55f});
-    star->raycastTarget = false;
-    gate->ring.emplace_back(star);
-  }
-  Ref<GrownUpGate> g(gate);
-  kit::ImageButton(gp, "CloseButton", Pic("btn_close"), {3.5f, 2.45f, 0}, kSmall, [g] {
-    if (GrownUpGate* x = g.get()) x->Close();
-  });
-  menu->grownUpGate = gate;
-}
-
-// Quit: are you sure?
-void QuitDialog(SceneObject* canvas, MenuController* menu) {
-  SceneObject* quit = kit::Dialog(canvas, "QuitDialog");
-  SceneObject* qp = kit::Panel(quit, {8, 5});
-  kit::Label(qp, "Heading", Words::Text("menu.quit.title"), {0, 1.3f, 0}, 0.65f);
-  kit::ImageButton(qp, "YesButton", Pic("btn_quit"), {-1.6f, -0.6f, 0}, {1.5f, 1.5f},
-                   Call(menu, &MenuController::QuitGame));
-  kit::ImageButton(qp, "NoButton", Pic("btn_play_again"), {1.6f, -0.6f, 0}, {1.5f, 1.5f},
-                   Call(menu, &MenuController::HideQuitDialogue));
-  menu->quitDialog = quit;
-}
-
-// The screens the activities' cards open first, over everything else, and the
-// cards' handlers that open them.
+// The screens the activities' cards open first, over the menu's other dialogs, and
+// the cards' handlers that open them.
 void ActivityScreens(SceneObject* canvas, MenuController* menu, const std::vector<Button*>& cards) {
   const ActivityList& activities = Activities();
   Ref<MenuController> m(menu);
@@ -229,6 +214,63 @@ void ActivityScreens(SceneObject* canvas, MenuController* menu, const std::vecto
       if (MenuController* mc = m.get()) mc->ShowScreen(screen.get());
     };
   }
+}
+
+// The grown-ups' gate: the number in words, the digits typed so far and a key to
+// take one back, and a keypad of big keys, 1 to 5 over 6 to 9 and 0. The keys are
+// 1.3 units across and 0.2 apart: on a 10-inch 4:3 tablet 20 mm and 3 mm.
+void GrownUpGateDialog(SceneObject* canvas, MenuController* menu) {
+  SceneObject* gateObj = kit::Dialog(canvas, "GrownUpGate");
+  auto* gate = gateObj->AddComponent<GrownUpGate>();
+  Ref<GrownUpGate> g(gate);
+  SceneObject* gp = kit::Panel(gateObj, {10.6f, 7.2f});
+  UIText* heading = kit::Label(gp, "Heading", Words::Text("menu.gate.title"), {0, 2.75f, 0}, 0.5f);
+  gate->words = kit::Label(gp, "Words", "", {0, 1.9f, 0}, 0.58f, {0.1f, 0.22f, 0.5f, 1});
+  SceneObject* row = NewObject("Entry", gp);
+  row->localPosition = {0, 0.7f, 0};
+  gate->entryRow = row;
+  gate->typing = {heading->gameObject(), gate->words->gameObject(), row};
+  for (int k = 0; k < GrownUpGate::kDigits; ++k) {
+    UIImage* box = kit::Image(row, "Box" + std::to_string(k), Pic("number_slot"),
+                              {1.5f * static_cast<float>(k - 1), 0, 0}, {1.15f, 1.15f});
+    box->raycastTarget = false;
+    gate->entry.emplace_back(kit::Label(box->gameObject(), "Digit", "", {0, 0, 0}, 0.75f));
+  }
+  Button* del = kit::ImageButton(gp, "DeleteKey", Pic("btn_delete"), {3.0f, 0.7f, 0}, {1.3f, 1.3f}, [g] {
+    if (GrownUpGate* x = g.get()) x->Delete();
+  });
+  gate->typing.emplace_back(del->gameObject());
+  for (int d = 0; d <= 9; ++d) {
+    const int slot = d == 0 ? 9 : d - 1;
+    const Vec3 at{-3.0f + 1.5f * static_cast<float>(slot % 5), slot < 5 ? -0.75f : -2.25f, 0};
+    Button* key = kit::ImageButton(gp, "Key" + std::to_string(d), Pic("btn_blank"), at, {1.3f, 1.3f}, [g, d] {
+      if (GrownUpGate* x = g.get()) x->Press(d);
+    });
+    kit::Label(key->gameObject(), "Label", std::to_string(d), {0, 0, 0}, 0.72f, kit::kWhite);
+    gate->typing.emplace_back(key->gameObject());
+  }
+  // After three wrong numbers, in place of all that: how long it rests.
+  UIText* resting = kit::Label(gp, "Resting", "", {0, 0.4f, 0}, 0.6f);
+  resting->size = {9, 0};
+  resting->gameObject()->SetActive(false);
+  gate->resting = resting;
+  kit::ImageButton(gp, "CloseButton", Pic("btn_close"), {4.7f, 3.0f, 0}, kSmall, [g] {
+    if (GrownUpGate* x = g.get()) x->Close();
+  });
+  menu->grownUpGate = gate;
+}
+
+// Quit: are you sure?
+void QuitDialog(SceneObject* canvas, MenuController* menu) {
+  SceneObject* quit = kit::Dialog(canvas, "QuitDialog");
+  SceneObject* qp = kit::Panel(quit, {8, 5});
+  kit::Label(qp, "Heading", Words::Text("menu.quit.title"), {0, 1.3f, 0}, 0.65f);
+  // Read without words: a red stop sign stops, a green play sign plays on.
+  kit::ImageButton(qp, "YesButton", Pic("btn_stop"), {-1.6f, -0.6f, 0}, {1.6f, 1.6f},
+                   Call(menu, &MenuController::QuitGame));
+  kit::ImageButton(qp, "NoButton", Pic("btn_play"), {1.6f, -0.6f, 0}, {1.6f, 1.6f},
+                   Call(menu, &MenuController::HideQuitDialogue));
+  menu->quitDialog = quit;
 }
 
 }  // namespace
@@ -242,11 +284,12 @@ void BuildMenuScene() {
   // Laid out once for the view's width: the menu is built again at every visit.
   std::vector<Button*> cards = ActivityCards(canvas, menu, *camera);
   GrownUpsRow(canvas, menu);
-  SettingsDialog(canvas);
+  SettingsDialog(canvas, menu);
   PrivacyDialog(canvas, menu);
+  ActivityScreens(canvas, menu, cards);
+  // Over everything a child may have opened.
   GrownUpGateDialog(canvas, menu);
   QuitDialog(canvas, menu);
-  ActivityScreens(canvas, menu, cards);
 }
 
 }  // namespace tt

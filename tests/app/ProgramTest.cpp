@@ -82,6 +82,31 @@ TEST(Program, MonkeyVisitsEveryCardAndFindsNothing) {
   }
 }
 
+// A day of a child's random touches (23 hours of game time): the monkey opens the
+// grown-ups' gate hundreds of times and mashes its keys, and never gets through.
+// Every third wrong number rests the gate, a minute doubling each time, so the
+// numbers it gets to try stay few (each one chance in 900): three before each of
+// the eleven rests that fill the day.
+TEST(Program, TheMonkeyNeverPassesTheGrownUpsGate) {
+  Outcome r = Program("--headless --touch --monkey 100000 --seed 1");
+  EXPECT_EQ(r.status, 0) << r.output.substr(r.output.size() > 4000 ? r.output.size() - 4000 : 0);
+  const std::string line = r.Line("monkey: ");
+  ASSERT_EQ(line.rfind("monkey: 100000 touches", 0), 0u) << r.output;
+  long opened = -1, keys = -1, wrong = -1, passed = -1;
+  const size_t at = line.find("the grown-ups' gate by chance: ");
+  ASSERT_NE(at, std::string::npos) << line;
+  ASSERT_EQ(
+      std::sscanf(line.c_str() + at,
+                  "the grown-ups' gate by chance: opened %ld times, %ld keys, %ld wrong numbers, %ld passed",
+                  &opened, &keys, &wrong, &passed),
+      4)
+      << line;
+  EXPECT_EQ(passed, 0) << line;
+  EXPECT_GT(opened, 100) << line;
+  EXPECT_GE(wrong, 3 * 8) << "it hardly typed: " << line;
+  EXPECT_LE(wrong, 3 * 12) << "the gate does not rest as it should: " << line;
+}
+
 // What the program offers a robot to get stuck on: the drawing demo has no question
 // for the autoplay and no home button for the monkey. Status 3, and the one line.
 struct StuckCase {

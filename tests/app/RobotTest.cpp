@@ -207,7 +207,15 @@ TEST_P(MonkeyInMenu, NeverQuitsNorPassesTheGrownUpsGate) {
   EXPECT_EQ(monkey.touchesMade(), 1500);
   EXPECT_FALSE(Application::quitRequested());
   EXPECT_TRUE(Application::openedUrls().empty());
-  EXPECT_GT(monkey.touchesRefused(), 0) << "it never came near the quit or gate buttons";
+  EXPECT_FALSE(FindObject("Canvas/SettingsDialog")) << "the settings opened";
+  // It did open the gate and mash its keys till three wrong numbers rested it, and
+  // got nowhere.
+  const GrownUpGate::Tally gate = monkey.gateByChance();
+  EXPECT_GT(gate.opened, 1);
+  EXPECT_GT(gate.keys, 3 * GrownUpGate::kTries);
+  EXPECT_GE(gate.wrong, GrownUpGate::kTries);
+  EXPECT_GT(StaticArrays::gateRests, 0);
+  EXPECT_EQ(gate.passed, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pointers, MonkeyInMenu, ::testing::Values(false, true),

@@ -2,11 +2,14 @@
 // real scenes.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/GrownUpGate.h"
 #include "core/MenuController.h"
+#include "core/NumberWords.h"
 #include "core/Settings.h"
 #include "effects/ObjectTouchAnimation.h"
 #include "platform/Preferences.h"
@@ -29,6 +32,33 @@ class MenuTest : public GameFixture {
     ASSERT_TRUE(o && o->activeInHierarchy()) << path;
     Tap(o->position());
   }
+  GrownUpGate* Gate() { return Find("Canvas/GrownUpGate")->GetComponent<GrownUpGate>(); }
+  // Digits on the gate's keypad, as a finger presses them.
+  void Type(const std::string& digits) {
+    for (char d : digits) Click(std::string("Canvas/GrownUpGate/Panel/Key") + d);
+  }
+  // The number the open gate asks for, read as a parent reads it: from its words.
+  std::string Asked() {
+    const std::string words = Find("Canvas/GrownUpGate/Panel/Words")->GetComponent<UIText>()->text;
+    return std::to_string(NumberFromWords(words));
+  }
+  void PassGate() {
+    ASSERT_TRUE(Visible("Canvas/GrownUpGate"));
+    Type(Asked());
+    ASSERT_FALSE(Visible("Canvas/GrownUpGate"));
+  }
+  // What the gate shows typed, box by box.
+  std::string Shown() {
+    std::string typed;
+    for (int k = 0; k < GrownUpGate::kDigits; ++k) {
+      // Built in steps: g++ 12's -O2 warns of a bound on the chained form.
+      std::string box = "Canvas/GrownUpGate/Panel/Entry/Box";
+      box += std::to_string(k);
+      box += "/Digit";
+      typed += Find(box)->GetComponent<UIText>()->text;
+    }
+    return typed;
+  }
 };
 
 TEST_F(MenuTest, ThePrivacyNoticeShowsOnFirstLaunchOnlyAcrossRestarts) {
@@ -49,6 +79,7 @@ TEST_F(MenuTest, SettingsAreStoredAndShownAfterARestart) {
   Preferences::SetInt("privacy", 1);
   StartGame();
   Click("Canvas/SettingsButton");
+  PassGate();
   ASSERT_TRUE(Visible("Canvas/SettingsDialog"));
   EXPECT_TRUE(Find("Canvas/SettingsDialog/Panel/Toggle20")->GetComponent<Toggle>()->isOn());
   Click("Canvas/SettingsDialog/Panel/Toggle100");
@@ -63,6 +94,7 @@ TEST_F(MenuTest, SettingsAreStoredAndShownAfterARestart) {
   StartGame();
   EXPECT_EQ(StaticArrays::upperRange, 100);
   Click("Canvas/SettingsButton");
+  PassGate();
   EXPECT_TRUE(Find("Canvas/SettingsDialog/Panel/Toggle100")->GetComponent<Toggle>()->isOn());
   // The menu now opens the floating-answer arithmetic.
   Click("Canvas/SettingsDialog/Panel/CloseButton");
@@ -104,6 +136,7 @@ TEST_F(MenuTest, ARangeIsChosenByItsBoxOrItsNumber) {
   Preferences::SetInt("privacy", 1);
   StartGame();
   Click("Canvas/SettingsButton");
+  PassGate();
   const std::string panel = "Canvas/SettingsDialog/Panel/";
   for (const char* part : {"Toggle100/Label", "Toggle20/Label", "Toggle100/Box", "Toggle20/Box"}) {
     const bool hundred = std::string(part).rfind("Toggle100", 0) == 0;
@@ -122,6 +155,7 @@ TEST_F(MenuTest, AnOddStoredRangeIsPlayedAndShownAsTwenty) {
   StartGame();
   EXPECT_EQ(StaticArrays::upperRange, 20);
   Click("Canvas/SettingsButton");
+  PassGate();
   EXPECT_TRUE(Find("Canvas/SettingsDialog/Panel/Toggle20")->GetComponent<Toggle>()->isOn());
   EXPECT_FALSE(Find("Canvas/SettingsDialog/Panel/Toggle100")->GetComponent<Toggle>()->isOn());
 }
@@ -264,38 +298,184 @@ TEST_F(MenuTest, TimesTablesScreensSayWhatToDoAsTheyOpen) {
   EXPECT_EQ(Overlaps(), "");
 }
 
-// A child's taps, presses too short and presses beside the button never open the
-// store page; letting go drains the ring.
-TEST_F(MenuTest, TheStorePageIsBehindTheGrownUpsGate) {
+// Every grown-up button stops at the gate, and what it is for comes only once the
+// number is typed: the settings, the project's page, the quit dialog.
+TEST_F(MenuTest, EveryGrownUpButtonGoesThroughTheGate) {
   Preferences::SetInt("privacy", 1);
   StartGame();
-  Click("Canvas/RateButton");
-  ASSERT_TRUE(Visible("Canvas/GrownUpGate"));
-  auto* gate = Find("Canvas/GrownUpGate")->GetComponent<GrownUpGate>();
-  SceneObject* button = Find("Canvas/GrownUpGate/Panel/HoldButton");
-  Vec2 hold = ToScreen(button->position());
-  for (int i = 0; i < 40; ++i) TapScreen(hold);
-  PressScreen(ToScreen(button->position() + Vec3{1.4f, 0, 0}));
+  struct Case {
+    const char* button;
+    std::function<bool()> done;
+  };
+  const Case cases[] = {
+      {"SettingsButton", [this] { return Visible("Canvas/SettingsDialog"); }},
+      {"RateButton", [] { return Application::openedUrls().size() == 1; }},
+      {"QuitButton", [this] { return Visible("Canvas/QuitDialog"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    Application::Reset();
+    SceneManager::LoadScene("menu");
+    Step(2);
+    Click(std::string("Canvas/") + c.button);
+    RunFor(1);
+    EXPECT_TRUE(Visible("Canvas/GrownUpGate"));
+    EXPECT_FALSE(c.done());
+    PassGate();
+    EXPECT_TRUE(c.done());
+  }
+  EXPECT_FALSE(Application::quitRequested());
+}
+
+// A child presses, holds and mashes: three wrong numbers close the gate and nothing
+// passes; a held key is one digit, and the key that takes one back takes it back.
+TEST_F(MenuTest, ThreeWrongNumbersCloseTheGateAndPassNothing) {
+  Preferences::SetInt("privacy", 1);
+  StartGame();
+  int passed = 0;
+  Find("MenuController")->GetComponent<MenuController>()->ForGrownUps([&] { ++passed; });
+  RunFor(0.6);
+  const std::string asked = Asked();
+  ASSERT_EQ(asked.size(), 3u);
+  const std::string wrong = asked.substr(0, 2) + static_cast<char>('0' + (asked[2] - '0' + 1) % 10);
+  // Held three seconds: a single digit.
+  Vec2 key = ToScreen(Find(std::string("Canvas/GrownUpGate/Panel/Key") + asked[0])->position());
+  PressScreen(key);
   RunFor(3);
-  ReleaseScreen(ToScreen(button->position() + Vec3{1.4f, 0, 0}));
-  PressScreen(hold);
-  RunFor(1.5);
-  EXPECT_GT(gate->held(), 1.4f);
-  ReleaseScreen(hold);
+  ReleaseScreen(key);
+  EXPECT_EQ(Shown(), asked.substr(0, 1));
+  Click("Canvas/GrownUpGate/Panel/DeleteKey");
+  EXPECT_EQ(Shown(), "");
+  for (int k = 1; k <= GrownUpGate::kTries; ++k) {
+    Type(wrong);
+    EXPECT_EQ(Visible("Canvas/GrownUpGate"), k < GrownUpGate::kTries) << k;
+    if (k < GrownUpGate::kTries) {
+      EXPECT_EQ(Shown(), "") << "a wrong number is cleared";
+    }
+  }
+  EXPECT_EQ(passed, 0);
+  // Nor does anything pressed on it once closed.
+  for (int d = 0; d <= 9; ++d) Gate()->Press(d);
+  EXPECT_EQ(passed, 0);
+  EXPECT_EQ(Gate()->typed(), "");
+}
+
+// Mashing on gets nowhere: every third wrong number, in one opening or over several,
+// rests the gate, a minute, then twice as long each time, a pass between them or not.
+TEST_F(MenuTest, AfterThreeWrongNumbersTheGateRestsLongerEachTime) {
+  Preferences::SetInt("privacy", 1);
+  StartGame();
+  auto typeWrong = [this](int times) {
+    const std::string wrong = Asked() == "999" ? "998" : "999";
+    for (int k = 0; k < times; ++k) Type(wrong);
+  };
+  struct Round {
+    std::vector<int> openings;  // wrong numbers typed in each
+    const char* rests;
+  };
+  for (const Round& r : {Round{{3}, "1:00"}, Round{{2, 1}, "2:00"}, Round{{1, 1, 1}, "4:00"}}) {
+    SCOPED_TRACE(r.rests);
+    for (size_t k = 0; k < r.openings.size(); ++k) {
+      Click("Canvas/SettingsButton");
+      typeWrong(r.openings[k]);
+      if (k + 1 < r.openings.size()) Click("Canvas/GrownUpGate/Panel/CloseButton");
+    }
+    EXPECT_FALSE(Visible("Canvas/GrownUpGate"));
+    Click("Canvas/SettingsButton");
+    ASSERT_TRUE(Visible("Canvas/GrownUpGate/Panel/Resting"));
+    EXPECT_EQ(Find("Canvas/GrownUpGate/Panel/Resting")->GetComponent<UIText>()->text,
+              "Three wrong numbers.\nTry again in " + std::string(r.rests));
+    EXPECT_FALSE(Visible("Canvas/GrownUpGate/Panel/Key5"));
+    EXPECT_FALSE(Visible("Canvas/GrownUpGate/Panel/Words"));
+    // Kept open, it asks a number once the rest is over.
+    RunFor(GrownUpGate::restLeft() + 0.1);
+    EXPECT_FALSE(Visible("Canvas/GrownUpGate/Panel/Resting"));
+    EXPECT_TRUE(Visible("Canvas/GrownUpGate/Panel/Key5"));
+    PassGate();
+    Click("Canvas/SettingsDialog/Panel/CloseButton");
+  }
+}
+
+// The right number, even after a wrong one, passes once and runs what was asked once.
+TEST_F(MenuTest, TheRightNumberPassesAndRunsTheActionOnce) {
+  Preferences::SetInt("privacy", 1);
+  StartGame();
+  int passed = 0;
+  Find("MenuController")->GetComponent<MenuController>()->ForGrownUps([&] { ++passed; });
+  RunFor(0.6);
+  const std::string asked = Asked();
+  Type(asked[0] == '9' ? "100" : std::string(1, static_cast<char>(asked[0] + 1)) + "00");
+  EXPECT_EQ(passed, 0);
+  Type(asked.substr(0, 2));
+  EXPECT_EQ(passed, 0);
+  Type(asked.substr(2));
+  EXPECT_EQ(passed, 1);
+  EXPECT_FALSE(Visible("Canvas/GrownUpGate"));
   RunFor(1);
-  EXPECT_EQ(gate->held(), 0.f) << "the ring should drain";
-  EXPECT_TRUE(Application::openedUrls().empty());
-  EXPECT_TRUE(Visible("Canvas/GrownUpGate"));
-  // Closed, nothing opens; held for two seconds, the page opens once and the gate goes.
-  Click("Canvas/GrownUpGate/Panel/CloseButton");
-  EXPECT_FALSE(Visible("Canvas/GrownUpGate"));
-  Click("Canvas/RateButton");
-  UseTouch(true);
-  PressScreen(hold);
-  RunFor(2.1);
-  ReleaseScreen(hold);
-  EXPECT_EQ(Application::openedUrls().size(), 1u);
-  EXPECT_FALSE(Visible("Canvas/GrownUpGate"));
+  EXPECT_EQ(passed, 1);
+}
+
+// A new number each time it opens, in the menu built again too; its words are the number's.
+TEST_F(MenuTest, TheGateAsksANewNumberEachTimeItOpens) {
+  Preferences::SetInt("privacy", 1);
+  StartGame();
+  std::set<int> seen;
+  int last = 0;
+  for (int k = 0; k < 12; ++k) {
+    if (k == 6) {
+      SceneManager::LoadScene("menu");
+      Step(2);
+    }
+    Click("Canvas/SettingsButton");
+    GrownUpGate* gate = Gate();
+    EXPECT_NE(gate->number(), last);
+    EXPECT_GE(gate->number(), 100);
+    EXPECT_LE(gate->number(), 999);
+    EXPECT_EQ(Asked(), std::to_string(gate->number()));
+    last = gate->number();
+    seen.insert(last);
+    Click("Canvas/GrownUpGate/Panel/CloseButton");
+  }
+  EXPECT_GE(seen.size(), 10u);
+}
+
+// The rate button leads where this platform can go: the software centre's page of
+// the game, else the project's page (a desktop without one, a browser), else it is
+// not there at all.
+TEST_F(MenuTest, TheRateButtonOpensWhatThePlatformHas) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> schemes;
+    std::string homePage;
+    std::string url;  // empty: no button
+  };
+  const std::string page = GameIdentity().homePage;
+  ASSERT_FALSE(page.empty());
+  const Case cases[] = {
+      {"software centre", {"http", "https", "appstream"}, page, "appstream://" + GameIdentity().packageId},
+      {"web only", {"http", "https"}, page, page},
+      {"no home page", {"http", "https"}, "", ""},
+      {"nothing opens", {}, page, ""},
+  };
+  Preferences::SetInt("privacy", 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    RegisterGameScenes();
+    Application::Reset();
+    AppIdentity id = GameIdentity();
+    id.homePage = c.homePage;
+    Application::SetIdentity(id);
+    Application::SetOpenableSchemes(c.schemes);
+    StartGame();
+    EXPECT_EQ(MenuController::RateUrl(), c.url);
+    ASSERT_EQ(Visible("Canvas/RateButton"), !c.url.empty());
+    if (c.url.empty()) continue;
+    Click("Canvas/RateButton");
+    PassGate();
+    EXPECT_EQ(Application::openedUrls(), std::vector<std::string>{c.url});
+  }
+  Application::SetIdentity(GameIdentity());
 }
 
 // Escape (a phone's back button) never quits at once: in the menu it asks, and a
@@ -323,31 +503,24 @@ TEST_F(MenuTest, EscapeAsksBeforeQuittingAndGoesHomeFromAnActivity) {
   EXPECT_FALSE(Visible("Canvas/QuitDialog"));
 }
 
-TEST_F(MenuTest, QuitAndRate) {
+TEST_F(MenuTest, QuitAsksFirstAndItsAnswersWork) {
   Preferences::SetInt("privacy", 1);
   StartGame();
-  Click("Canvas/RateButton");
-  ASSERT_TRUE(Visible("Canvas/GrownUpGate"));
-  Vec2 hold = ToScreen(Find("Canvas/GrownUpGate/Panel/HoldButton")->position());
-  PressScreen(hold);
-  RunFor(2.1);
-  ReleaseScreen(hold);
-  ASSERT_EQ(Application::openedUrls().size(), 1u);
-  EXPECT_EQ(Application::openedUrls()[0],
-            Application::storeAddress() + "/store/apps/details?id=" + Application::identifier());
   Click("Canvas/QuitButton");
+  PassGate();
   EXPECT_TRUE(Visible("Canvas/QuitDialog"));
   RunFor(0.6);
   Click("Canvas/QuitDialog/Panel/NoButton");
   EXPECT_FALSE(Visible("Canvas/QuitDialog"));
   EXPECT_FALSE(Application::quitRequested());
   Click("Canvas/QuitButton");
+  PassGate();
   RunFor(0.6);
   Click("Canvas/QuitDialog/Panel/YesButton");
   EXPECT_TRUE(Application::quitRequested());
   // The open dialog keeps presses off the menu behind it.
   Click("Canvas/RateButton");
-  EXPECT_EQ(Application::openedUrls().size(), 1u);
+  EXPECT_FALSE(Visible("Canvas/GrownUpGate"));
 }
 
 TEST_F(MenuTest, HomeDuringNarrationSilencesItButTheTransitionClipPlays) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -146,9 +147,10 @@ TEST_F(OpenUrlTest, TheOpenerGetsNoDescriptorOfTheGameBeyondTheStandardThree) {
   EXPECT_TRUE(logs_.empty());
 }
 
-TEST_F(OpenUrlTest, PlainHttpAndUpperCaseSchemeAreAccepted) {
+TEST_F(OpenUrlTest, PlainHttpUpperCaseSchemeAndASoftwareCentresPageAreAccepted) {
   TT_SKIP_WITHOUT_PROGRAMS();
-  for (const std::string url : {"http://example.org", "HTTPS://Example.org/x"}) {
+  for (const std::string url :
+       {"http://example.org", "HTTPS://Example.org/x", "appstream://org.tallytots.game"}) {
     int pid = tt::OpenUrl(url, opener_);
     ASSERT_GT(pid, 0) << url;
     WaitFor(pid);
@@ -172,6 +174,12 @@ TEST_F(OpenUrlTest, NonWebUrlsAreRefusedWithoutRunningOpener) {
       "https:///no-host",
       "https://example.org/\nsecond line",
       "mailto:kid@example.org",
+      "appstream://",
+      "appstream:org.tallytots.game",
+      "appstream://org.tallytots.game;touch PWNED",
+      "appstream://org.tallytots.game/../x",
+      "appstream://-h",
+      "appstream://org.tallytots.game?x=1",
   };
   for (const std::string& url : refused) {
     logs_.clear();
@@ -212,6 +220,72 @@ TEST_F(OpenUrlTest, TooManyRunningOpenersAreRefused) {
   int again = tt::OpenUrl("https://example.org/", opener_);
   ASSERT_GT(again, 0);
   WaitFor(again);
+}
+
+// Whether a software centre takes appstream:// links, read as xdg-open would find
+// it: the desktop files' types in the applications' caches, and the lists of default
+// and added programs, less the removed ones; a program that is gone does not count.
+TEST(SchemeHandler, FoundWhereTheDesktopListsAProgramThatIsThere) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;  // under the temporary root
+    bool found;
+  };
+  const std::string cache = "data/applications/mimeinfo.cache";
+  const std::string centre = "data/applications/org.example.Software.desktop";
+  const Case cases[] = {
+      {"nothing", {}, false},
+      {"a software centre's desktop file in the cache",
+       {{cache, "[MIME Cache]\nx-scheme-handler/appstream=org.example.Software.desktop;\n"}, {centre, "x"}},
+       true},
+      {"the cache names a program that is gone",
+       {{cache, "[MIME Cache]\nx-scheme-handler/appstream=org.example.Software.desktop;\n"}},
+       false},
+      {"only other schemes",
+       {{cache, "[MIME Cache]\nx-scheme-handler/http=org.example.Software.desktop;\n"}, {centre, "x"}},
+       false},
+      {"a default in the user's list",
+       {{"config/mimeapps.list",
+         "[Default Applications]\nx-scheme-handler/appstream=org.example.Software.desktop\n"},
+        {centre, "x"}},
+       true},
+      {"removed by the user's list",
+       {{cache, "[MIME Cache]\nx-scheme-handler/appstream=org.example.Software.desktop;\n"},
+        {"config/mimeapps.list",
+         "[Removed Associations]\nx-scheme-handler/appstream=org.example.Software.desktop;\n"},
+        {centre, "x"}},
+       false},
+  };
+  const char* vars[] = {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"};
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+  for (const char* v : vars) {
+    const char* was = getenv(v);
+    saved.emplace_back(v, was ? std::optional<std::string>(was) : std::nullopt);
+  }
+  std::string pattern = testing::TempDir() + "tt_xdg_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path root = pattern;
+  for (const Case& c : cases) {
+    fs::remove_all(root);
+    fs::create_directories(root);
+    for (const auto& [path, text] : c.files) {
+      fs::create_directories((root / path).parent_path());
+      std::ofstream(root / path) << text;
+    }
+    setenv("XDG_DATA_HOME", (root / "home-data").c_str(), 1);
+    setenv("XDG_DATA_DIRS", (root / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    setenv("XDG_CONFIG_DIRS", (root / "etc").c_str(), 1);
+    EXPECT_EQ(tt::HasSchemeHandler("appstream"), c.found) << c.name;
+  }
+  for (const auto& [v, was] : saved) {
+    if (was) {
+      setenv(v.c_str(), was->c_str(), 1);
+    } else {
+      unsetenv(v.c_str());
+    }
+  }
+  fs::remove_all(root);
 }
 
 }  // namespace

@@ -29,6 +29,8 @@ class GameHarness : public EngineFixture {
     AudioLog::Enable(true);
     Application::Reset();
     Application::SetUrlOpener("");  // record, never open
+    // Links as on a desktop without a software centre, whatever this machine has.
+    Application::SetOpenableSchemes(std::vector<std::string>{"http", "https"});
     Application::DeclareTouchDevice(false);
     char tmpl[] = "/tmp/tallytots-test-XXXXXX";
     prefsDir = mkdtemp(tmpl);

@@ -302,6 +302,13 @@ def icon(kind, colour):
             star_points(50, 52, 28, 12), w, w)
     if kind == "close":
         return '<path d="M32,32 L68,68 M68,32 L32,68" %s/>' % s12
+    if kind == "play":
+        return '<path d="M38,25 L73,50 L38,75 Z" fill="%s" stroke="%s" stroke-width="9" stroke-linejoin="round"/>' % (w, w)
+    if kind == "delete":
+        # A key that points back, with a cross: take the last digit away.
+        return ('<path d="M18,50 L37,29 H80 V71 H37 Z" fill="%s" stroke="%s" stroke-width="5" stroke-linejoin="round"/>'
+                '<path d="M49,40 L67,60 M67,40 L49,60" fill="none" stroke="%s" stroke-width="7" stroke-linecap="round"/>'
+                % (w, w, colour))
     if kind == "blank":
         return ""
     raise ValueError(kind)
@@ -309,7 +316,7 @@ def icon(kind, colour):
 
 BUTTONS = [("home", BLUE), ("play_again", "#5DB84A"), ("next", ORANGE), ("speaker", "#9B7BE0"),
            ("settings", "#2FB5A8"), ("privacy", "#5B8DEF"), ("quit", "#E8414F"), ("rate", "#FFB020"),
-           ("close", "#EF5A7A"), ("blank", "#4FA8EE"), ("back", ORANGE)]
+           ("close", "#EF5A7A"), ("blank", "#4FA8EE"), ("back", ORANGE), ("delete", "#7A86A0")]
 
 
 def button(kind, colour):
@@ -319,6 +326,25 @@ def button(kind, colour):
             '<g transform="translate(0,-2)">%s</g>' % (lighten(colour, -0.3), icon(kind, colour)))
     defs = ('<radialGradient id="g" cx="0.5" cy="0.35" r="0.7"><stop offset="0" stop-color="%s"/>'
             '<stop offset="1" stop-color="%s"/></radialGradient>' % (lighten(colour, 0.25), colour))
+    return doc(100, 100, body, defs=defs)
+
+
+def octagon(r, cx=50, cy=50):
+    return " ".join("%.1f,%.1f" % (cx + r * math.cos(math.radians(22.5 + 45 * k)),
+                                   cy + r * math.sin(math.radians(22.5 + 45 * k))) for k in range(8))
+
+
+def stop_sign(colour="#D42A3C"):
+    """The quit dialog's "yes, stop": a road's stop sign, its shape and colour saying
+    it without a word: a red octagon in a white rim, a white square (stop) inside."""
+    body = ('<polygon points="%s" fill="%s"/>'
+            '<polygon points="%s" fill="#FFFFFF"/>'
+            '<polygon points="%s" fill="url(#s)"/>'
+            '<ellipse cx="50" cy="27" rx="26" ry="11" fill="#FFFFFF" opacity="0.22"/>'
+            '<rect x="35" y="35" width="30" height="30" rx="5" fill="#FFFFFF"/>'
+            % (octagon(49.5, cy=51.5), lighten(colour, -0.35), octagon(47), octagon(40.5)))
+    defs = ('<radialGradient id="s" cx="0.5" cy="0.35" r="0.7"><stop offset="0" stop-color="%s"/>'
+            '<stop offset="1" stop-color="%s"/></radialGradient>' % (lighten(colour, 0.2), colour))
     return doc(100, 100, body, defs=defs)
 
 
@@ -882,6 +908,9 @@ def sprite_recipes(twemoji_dir):
         add("card_" + kind, card(kind), 3.0, 2.4)
     for kind, c in BUTTONS:
         add("btn_" + kind, button(kind, under_white(c, shine=0.25) if kind == "blank" else c), 1.3, 1.3)
+    # The quit dialog's two answers, drawn at the size they are shown.
+    add("btn_stop", stop_sign(), 1.6, 1.6)
+    add("btn_play", button("play", "#3FA535"), 1.6, 1.6)
     add("panel", panel(), 9, 6)
     add("toggle_on", toggle(True), 1, 1)
     add("toggle_off", toggle(False), 1, 1)

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "core/Activity.h"
-#include "platform/Application.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/Physics.h"
@@ -18,11 +17,7 @@ namespace {
 constexpr double kLoadLimit = 10;   // a tap on home or a card that loads nothing is a stall
 constexpr double kLeaveLimit = 60;  // moving on that never gets out of a scene is a stall
 
-bool On(const char* path, Vec2 world) {
-  SceneObject* o = FindObject(path);
-  UIImage* img = o ? o->GetComponent<UIImage>() : nullptr;
-  return img && img->HitTest(world);
-}
+constexpr const char* kGate = "Canvas/GrownUpGate";
 
 // Whatever a press could work: controls, and the scene's colliders.
 void Targets(SceneObject* o, bool inCanvas, std::vector<SceneObject*>& out) {
@@ -39,15 +34,32 @@ void Targets(SceneObject* o, bool inCanvas, std::vector<SceneObject*>& out) {
 
 Monkey::Monkey(MonkeyOptions options, Inject inject)
     : o_(options), hand_(std::move(inject), options.touch), nav_(hand_, false), rng_(options.seed) {
-  hand_.allow = Allowed;
-  urls_ = Application::openedUrls().size();
+  hand_.allow = [this](Vec2 px) { return Allowed(px); };
+  gateSeen_ = GrownUpGate::tally();
 }
 
-bool Monkey::Allowed(Vec2 px) {
+bool Monkey::Allowed(Vec2 px) const {
+  // Never "yes, stop playing" (behind the gate, and a second Escape quits all the same).
+  SceneObject* yes = yes_.get();
+  if (!yes || !yes->activeInHierarchy()) return true;
   Vec3 w = robot::WorldOf(px);
-  // Never "yes, stop playing", never the grown-ups' two-second hold.
-  return !On("Canvas/QuitDialog/Panel/YesButton", {w.x, w.y}) &&
-         !On("Canvas/GrownUpGate/Panel/HoldButton", {w.x, w.y});
+  const UIImage* img = yes->GetComponent<UIImage>();
+  return !(img && img->HitTest({w.x, w.y}));
+}
+
+void Monkey::CountGate() {
+  const GrownUpGate::Tally& now = GrownUpGate::tally();
+  const long passes = now.passed - gateSeen_.passed;
+  if (navigating_) {
+    navigatorPasses_ += passes;
+  } else {
+    byChance_.opened += now.opened - gateSeen_.opened;
+    byChance_.keys += now.keys - gateSeen_.keys;
+    byChance_.wrong += now.wrong - gateSeen_.wrong;
+    byChance_.passed += passes;
+    if (passes > 0) Fail("monkey: passed the grown-ups' gate by chance in '" + scene_ + "'");
+  }
+  gateSeen_ = now;
 }
 
 Vec2 Monkey::RandomPoint() {
@@ -58,6 +70,13 @@ Vec2 Monkey::RandomPoint() {
     if (entry && entry->look) {
       if (std::optional<Vec3> right = entry->look().right) return robot::ScreenOf(*right);
     }
+  }
+  // The gate open: a child mashes its keypad.
+  if (FindObject(kGate) && u(rng_) < 0.6f) {
+    const int key = std::uniform_int_distribution<int>(0, 10)(rng_);
+    const std::string name = key == 10 ? "DeleteKey" : "Key" + std::to_string(key);
+    if (SceneObject* k = FindObject(std::string(kGate) + "/Panel/" + name))
+      return robot::ScreenOf(k->position());
   }
   // Mostly anywhere; often something that takes a press, so small controls get their turn.
   if (u(rng_) < 0.4f) {
@@ -88,7 +107,7 @@ double Monkey::Plan(int finger, double start) {
   } else if (kind < 0.65) {
     hold = between(0.15, 0.6);  // a press
   } else if (kind < 0.8) {
-    hold = between(0.6, 1.8);  // a long press, always short of the gate's two seconds
+    hold = between(0.6, 1.8);  // a long press
   } else {
     hold = between(0.1, 1.2);  // a drag
     Vec2 to = RandomPoint();
@@ -124,6 +143,7 @@ void Monkey::MoveOn(double now) {
          std::to_string(static_cast<int>(kLeaveLimit)) + " s");
     return;
   }
+  navigating_ = true;
   if (scene_ == "menu") {
     if (nav_.empty()) return;
     if (nav_.Step()) {
@@ -147,7 +167,11 @@ void Monkey::Tick() {
   // at that moment goes with the old scene.
   Scene* s = Engine::Get().activeScene();
   SceneObject* mark = s && !s->roots.empty() ? s->roots.front().get() : nullptr;
-  if (scene != scene_ || !sceneMark_ || sceneMark_.get() != mark) {
+  const bool entered = scene != scene_ || !sceneMark_ || sceneMark_.get() != mark;
+  // Before a new scene's first look: a key that passed went out in the old one.
+  CountGate();
+  if (entered) {
+    navigating_ = false;
     sceneMark_ = mark;
     scene_ = scene;
     sceneSince_ = now;
@@ -156,9 +180,8 @@ void Monkey::Tick() {
     stay_ = (scene == "menu" ? o_.stay / 6 : o_.stay) * u(rng_);
     helping_ = std::uniform_int_distribution<int>(0, 1)(rng_) == 1;
     nav_.ForgetRange();
+    yes_ = FindObject("Canvas/QuitDialog/Panel/YesButton", true);
   }
-  if (Application::openedUrls().size() != urls_)
-    Fail("monkey: passed the grown-ups' gate in '" + scene_ + "'");
   if (!loadAwaited_.empty() && now - loadAskedAt_ > kLoadLimit) {
     Fail("monkey: stall: " + loadAwaited_ + " in '" + scene_ + "' loaded no scene within 10 s");
   }
@@ -166,7 +189,7 @@ void Monkey::Tick() {
     hand_.Tick();
     return;
   }
-  // A finger held where the gate's button has just come up lets go.
+  // A finger held where "yes" has just come up lets go.
   for (const auto& [finger, px] : hand_.fingersDown()) {
     if (!Allowed(px)) hand_.LetGo(finger);
   }
@@ -186,8 +209,11 @@ std::string Monkey::Summary() const {
     per += (per.empty() ? "" : ", ") + scene + " " + std::to_string(static_cast<long>(s + 0.5)) + " s";
   }
   return "monkey: " + std::to_string(made_) + " touches (" + std::to_string(hand_.refused()) +
-         " dropped on the quit and gate buttons) in " + std::to_string(static_cast<long>(robot::Now())) +
-         " s of game time (" + per + ")";
+         " dropped on yes, stop playing) in " + std::to_string(static_cast<long>(robot::Now())) +
+         " s of game time (" + per + "); the grown-ups' gate by chance: opened " +
+         std::to_string(byChance_.opened) + " times, " + std::to_string(byChance_.keys) + " keys, " +
+         std::to_string(byChance_.wrong) + " wrong numbers, " + std::to_string(byChance_.passed) +
+         " passed (the navigator typed it " + std::to_string(navigatorPasses_) + " times to set the range)";
 }
 
 }  // namespace tt

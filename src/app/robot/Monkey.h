@@ -1,8 +1,11 @@
 #pragma once
 // --monkey N: random taps, presses, long presses and drags at random points and
 // moments over every scene the game reaches; now and then home and into the
-// next card, so each scene gets its share. It never confirms quitting and never
-// passes the grown-ups' gate.
+// next card, so each scene gets its share. It opens the grown-ups' gate now and
+// then and mashes its keys, as a child would, and must never get through: a pass
+// that its random touches made ends it with a failure. Only its navigator, moving
+// on to a card at the other range, types the number, as a parent would. It never
+// confirms quitting.
 #include <map>
 #include <random>
 #include <string>
@@ -10,6 +13,7 @@
 #include "app/robot/Hand.h"
 #include "app/robot/Navigator.h"
 #include "app/robot/Robot.h"
+#include "core/GrownUpGate.h"
 
 namespace tt {
 
@@ -28,16 +32,21 @@ class Monkey : public Robot {
   std::string Summary() const override;
 
   long touchesMade() const { return made_; }
-  // Presses and moves dropped because they fell on the quit or gate buttons.
+  // Presses and moves dropped because they fell on "yes, stop playing".
   long touchesRefused() const { return hand_.refused(); }
+  // The grown-ups' gate under its random touches: opened, keys pressed, wrong
+  // numbers, and passes (which fail the run).
+  GrownUpGate::Tally gateByChance() const { return byChance_; }
   const std::map<std::string, double>& secondsPerScene() const { return seconds_; }
 
  protected:
   const char* name() const override { return "monkey"; }
 
  private:
-  // A press or move is allowed anywhere but on the two grown-up buttons.
-  static bool Allowed(Vec2 px);
+  // A press or move is allowed anywhere but on "yes, stop playing".
+  bool Allowed(Vec2 px) const;
+  // What the gate counted since the last look, to its random touches or to its navigator.
+  void CountGate();
   void Gesture(double now);
   // One finger's gesture from start; returns when it ends.
   double Plan(int finger, double start);
@@ -55,8 +64,11 @@ class Monkey : public Robot {
   double sceneSince_ = 0, stay_ = 0, last_ = 0;
   std::string loadAwaited_;
   double loadAskedAt_ = 0;
-  size_t urls_ = 0;
   bool helping_ = false;
+  bool navigating_ = false;  // moving on: its navigator has the hand until the scene changes
+  Ref<SceneObject> yes_;     // the quit dialog's "yes" in this scene
+  GrownUpGate::Tally gateSeen_, byChance_;
+  long navigatorPasses_ = 0;
   std::map<std::string, double> seconds_;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Activity.h"
+#include "core/NumberWords.h"
 #include "narration/Words.h"
 #include "platform/Engine.h"
 #include "platform/Render.h"
@@ -27,6 +28,19 @@ std::vector<std::string> RouteScreens() {
   }
   std::reverse(screens.begin(), screens.end());
   return screens;
+}
+
+constexpr const char* kGate = "Canvas/GrownUpGate";
+
+// The digits the gate shows as typed, from its boxes.
+std::string GateTyped() {
+  std::string typed;
+  for (int k = 0;; ++k) {
+    SceneObject* digit = FindObject(std::string(kGate) + "/Panel/Entry/Box" + std::to_string(k) + "/Digit");
+    const UIText* t = digit ? digit->GetComponent<UIText>() : nullptr;
+    if (!t) return typed;
+    typed += t->text;
+  }
 }
 
 }  // namespace
@@ -59,10 +73,20 @@ SceneObject* Navigator::Home() { return Control("Canvas/HomeButton"); }
 bool Navigator::CloseDialogs(bool keepSettings) {
   // What a child may have opened, or what opens by itself (the privacy notice).
   static const char* const kAlways[] = {"Canvas/PrivacyDialog/Panel/CloseButton",
-                                        "Canvas/QuitDialog/Panel/NoButton",
-                                        "Canvas/GrownUpGate/Panel/CloseButton"};
+                                        "Canvas/QuitDialog/Panel/NoButton"};
   for (const char* path : kAlways) {
     if (SceneObject* c = Control(path)) {
+      hand_.Tap(c->position());
+      return true;
+    }
+  }
+  // The gate: typed through when it stands before the settings asked for, else closed.
+  if (FindObject(kGate)) {
+    if (keepSettings && gateAsked_) {
+      TypeGateNumber();
+      return true;
+    }
+    if (SceneObject* c = Control(std::string(kGate) + "/Panel/CloseButton")) {
       hand_.Tap(c->position());
       return true;
     }
@@ -80,12 +104,42 @@ bool Navigator::CloseDialogs(bool keepSettings) {
   return false;
 }
 
+void Navigator::TypeGateNumber() {
+  const std::string panel = std::string(kGate) + "/Panel/";
+  SceneObject* words = FindObject(panel + "Words");
+  const UIText* shown = words ? words->GetComponent<UIText>() : nullptr;
+  // Read once a number: the words stay while it is typed.
+  if (shown && shown->text != gateWords_) {
+    gateWords_ = shown->text;
+    gateNumber_ = NumberFromWords(gateWords_);
+  }
+  const int number = shown ? gateNumber_ : 0;
+  const std::string want = number > 0 ? std::to_string(number) : "";
+  const std::string typed = GateTyped();
+  std::string key;
+  if (FindObject(panel + "Resting")) {
+    key = "CloseButton";  // a child's three wrong numbers rest it: no settings this trip
+    gateRests_ = true;
+  } else if (want.empty()) {
+    key = "CloseButton";  // words it cannot read: out, and ask again
+  } else if (typed.size() < want.size() && want.compare(0, typed.size(), typed) == 0) {
+    key = std::string("Key") + want[typed.size()];
+  } else {
+    key = "DeleteKey";  // someone else's digits first
+  }
+  if (SceneObject* c = Control(panel + key)) hand_.Tap(c->position());
+}
+
 bool Navigator::SetRange(int range) {
   const std::string panel = "Canvas/SettingsDialog/Panel/";
   if (!FindObject("Canvas/SettingsDialog")) {
-    if (SceneObject* b = Control("Canvas/SettingsButton")) hand_.Tap(b->position());
+    if (SceneObject* b = Control("Canvas/SettingsButton")) {
+      hand_.Tap(b->position());
+      gateAsked_ = true;
+    }
     return false;
   }
+  gateAsked_ = false;
   SceneObject* want = FindObject(panel + "Toggle" + std::to_string(range));
   Toggle* t = want ? want->GetComponent<Toggle>() : nullptr;
   if (t && !t->isOn()) {
@@ -107,7 +161,13 @@ bool Navigator::Step() {
   if (trips_.empty() || hand_.busy() || now < nextTouch_) return false;
   nextTouch_ = now + 0.4;
   const Trip& t = trip();
-  const bool setting = routeStep_ == 0 && t.range != 0 && knownRange_ != t.range;
+  const bool needsRange = routeStep_ == 0 && t.range != 0 && knownRange_ != t.range;
+  if (needsRange && gateRests_) {
+    // No settings for now: on to a card that goes at any range.
+    next_ = (next_ + 1) % trips_.size();
+    return false;
+  }
+  const bool setting = needsRange;
   if (CloseDialogs(setting)) return false;
   if (setting) {
     SetRange(t.range);

@@ -2,7 +2,9 @@
 // The robots' way about the shell: from the menu to an activity's card (closing
 // what is open, setting the range in the settings dialog, tapping the card and the
 // screens it opens), and in the reward scene to play again or home. The trips come
-// from the activities' descriptors (core/Activity.h).
+// from the activities' descriptors (core/Activity.h). The settings are behind the
+// grown-ups' gate: it reads the number's words off the screen and types it, as a
+// parent would.
 #include <string>
 #include <vector>
 
@@ -26,7 +28,7 @@ struct Trip {
 std::vector<Trip> Trips(bool playable);
 
 // Takes the trips in turn from the menu, as a parent and child would: closes
-// what is open, sets the range in the settings dialog, taps the card.
+// what is open, sets the range in the settings dialog (past the gate), taps the card.
 class Navigator {
  public:
   Navigator(Hand& hand, bool playable) : hand_(hand), trips_(Trips(playable)) {}
@@ -35,9 +37,13 @@ class Navigator {
   void NextTrip() {
     next_ = (next_ + 1) % trips_.size();
     routeStep_ = 0;
+    gateRests_ = false;
   }
   // Random touches may have changed the range behind its back.
-  void ForgetRange() { knownRange_ = 0; }
+  void ForgetRange() {
+    knownRange_ = 0;
+    gateAsked_ = false;
+  }
   const Trip& trip() const { return trips_[next_]; }
   bool empty() const { return trips_.empty(); }
   // The home button of the scene, if a tap now would reach it.
@@ -51,6 +57,8 @@ class Navigator {
  private:
   bool CloseDialogs(bool keepSettings);
   bool SetRange(int range);
+  // The gate it opened for the settings: the next key towards the number.
+  void TypeGateNumber();
   Hand& hand_;
   std::vector<Trip> trips_;
   size_t next_ = 0;
@@ -58,6 +66,10 @@ class Navigator {
   double routeSince_ = 0;
   double nextTouch_ = 0;
   int knownRange_ = 0;
+  bool gateAsked_ = false;  // the settings button was tapped: the gate that opens is ours
+  bool gateRests_ = false;  // it asks no number now: this trip goes at the range there is
+  std::string gateWords_;   // the gate's words last read, and their number
+  int gateNumber_ = 0;
 };
 
 }  // namespace tt::robot

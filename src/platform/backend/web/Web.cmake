@@ -59,7 +59,7 @@ add_library(tt_game STATIC ${TT_GAME_SOURCES} ${CMAKE_SOURCE_DIR}/src/app/Game.c
 target_include_directories(tt_game PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(tt_game PUBLIC tt_platform)
 target_compile_definitions(tt_game PUBLIC TT_ASSET_DIR="/assets")
-target_compile_definitions(tt_game PRIVATE TT_PACKAGE_ID="${TT_PACKAGE_ID}" TT_STORE_URL="${TT_STORE_URL}")
+target_compile_definitions(tt_game PRIVATE TT_PACKAGE_ID="${TT_PACKAGE_ID}" TT_HOMEPAGE_URL="${TT_HOMEPAGE_URL}")
 tt_warnings(tt_game)
 
 # stb's own sources, compiled once and without our warnings.
