@@ -38,6 +38,7 @@ void StaticArrays::Reset() {
   upperRange = 100;
   multiplicationQuizNumber = 0;
   signsExplained = false;
+  openSettings = false;
 }
 
 }  // namespace tt

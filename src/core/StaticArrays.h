@@ -26,6 +26,8 @@ struct StaticArrays {
   static inline int multiplicationQuizNumber = 0;
   // The comparing signs' meaning has been heard to its end in this run.
   static inline bool signsExplained = false;
+  // The goodbye scene's grown-ups' button: the menu opens its settings on arrival.
+  static inline bool openSettings = false;
 
   static constexpr const char* RANGE = "RANGE";  // preferences key of the number range
 

@@ -170,6 +170,12 @@ void Monkey::Tick() {
   for (const auto& [finger, px] : hand_.fingersDown()) {
     if (!Allowed(px)) hand_.LetGo(finger);
   }
+  // Only a grown-up goes on from there: the run is over, its fingers let go.
+  if (scene_ == "goodbye") stoppedBy_ = "stopped in 'goodbye': the day's play time is used up";
+  if (!stoppedBy_.empty()) {
+    hand_.Tick();
+    return;
+  }
   const bool startup = scene_ == "startup" || scene_ == "loader";
   if (!startup && now - sceneSince_ > stay_) {
     MoveOn(now);
@@ -187,7 +193,7 @@ std::string Monkey::Summary() const {
   }
   return "monkey: " + std::to_string(made_) + " touches (" + std::to_string(hand_.refused()) +
          " dropped on the quit and gate buttons) in " + std::to_string(static_cast<long>(robot::Now())) +
-         " s of game time (" + per + ")";
+         " s of game time (" + per + ")" + (stoppedBy_.empty() ? "" : "; " + stoppedBy_);
 }
 
 }  // namespace tt

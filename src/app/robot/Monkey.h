@@ -2,7 +2,8 @@
 // --monkey N: random taps, presses, long presses and drags at random points and
 // moments over every scene the game reaches; now and then home and into the
 // next card, so each scene gets its share. It never confirms quitting and never
-// passes the grown-ups' gate.
+// passes the grown-ups' gate; so the goodbye scene (the day's play time used up),
+// whose only way on is a grown-up's, ends its run.
 #include <map>
 #include <random>
 #include <string>
@@ -24,10 +25,12 @@ class Monkey : public Robot {
  public:
   Monkey(MonkeyOptions options, Inject inject);
   void Tick() override;
-  bool finished() const override { return made_ >= o_.touches && !hand_.busy(); }
+  bool finished() const override { return (made_ >= o_.touches || !stoppedBy_.empty()) && !hand_.busy(); }
   std::string Summary() const override;
 
   long touchesMade() const { return made_; }
+  // Why the run ended before its touches were made (the goodbye scene), if it did.
+  const std::string& stoppedBy() const { return stoppedBy_; }
   // Presses and moves dropped because they fell on the quit or gate buttons.
   long touchesRefused() const { return hand_.refused(); }
   const std::map<std::string, double>& secondsPerScene() const { return seconds_; }
@@ -57,6 +60,7 @@ class Monkey : public Robot {
   double loadAskedAt_ = 0;
   size_t urls_ = 0;
   bool helping_ = false;
+  std::string stoppedBy_;
   std::map<std::string, double> seconds_;
 };
 
