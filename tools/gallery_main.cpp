@@ -381,6 +381,11 @@ void PlayEverything(Gallery& g) {
   Reward(g, tt::RandomSpawner::kFruit, "fruit", 5.0, "reward_fruit");
   Reward(g, tt::RandomSpawner::kRockets, "rockets", 5.0, "reward_rockets");
   Reward(g, tt::RandomSpawner::kBalloons, "play again", 14.5, "reward_play_again");
+
+  // The moon faded in, good-bye said.
+  g.Open("goodbye");
+  g.RunFor(3.0);
+  g.Shot("goodbye", "goodbye: the day's play time used up, 3 s");
 }
 
 // ---- the contact sheet ----

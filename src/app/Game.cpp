@@ -7,6 +7,7 @@
 #include "activities/multiplication/MultiplicationActivities.h"
 #include "activities/numbersense/NumbersenseActivities.h"
 #include "core/Activity.h"
+#include "core/PlayTime.h"
 #include "core/ProgressbarScript.h"
 #include "core/Startup.h"
 #include "core/StaticArrays.h"
@@ -21,7 +22,8 @@ namespace tt {
 namespace {
 
 // The shell's scenes, first in build order: 0 the start-up scene, 1 the scene that
-// loads the menu, then the menu and the reward scene. The activities' scenes follow.
+// loads the menu, then the menu, the reward scene and the day's goodbye. The
+// activities' scenes follow.
 struct ShellScene {
   const char* name;
   void (*build)();
@@ -34,6 +36,7 @@ constexpr ShellScene kShell[] = {
     {"loader", BuildLoaderScene, true, StepLoadingWork},
     {"menu", BuildMenuScene, false},
     {"winscene", BuildWinScene, false},
+    {"goodbye", BuildGoodbyeScene, false},
 };
 
 // Every activity, in menu order: each folder adds its own.
@@ -108,6 +111,7 @@ bool BootInto(std::string_view name) {
     SceneManager::Register(kBootScene, [] {
       StaticArrays::isTouchDevice = Application::isMobilePlatform();
       StaticArrays::upperRange = StoredRange();
+      PlayTime::Load();
       kit::MainCamera();
       BuildPersistentShell();
     });

@@ -3,6 +3,7 @@
 #include "core/Activity.h"
 #include "core/ActivityKit.h"
 #include "core/GrownUpGate.h"
+#include "core/PlayTime.h"
 #include "core/ProgressbarScript.h"
 #include "core/StaticArrays.h"
 #include "narration/AudioObject.h"
@@ -93,7 +94,7 @@ void MenuController::HomeButtonClicked() {
   if (n && n->audio) n->audio->Stop();
   DialogClip();
   if (ProgressbarScript* bar = ProgressbarScript::instance.get()) bar->HideProgressbar();
-  SceneManager::LoadScene("menu");
+  SceneManager::LoadScene(PlayTime::HomeScene());
 }
 
 void MenuController::LoadMenuScene() { HomeButtonClicked(); }

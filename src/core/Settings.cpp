@@ -3,8 +3,10 @@
 #include <string>
 
 #include "core/ActivityKit.h"
+#include "core/PlayTime.h"
 #include "core/StaticArrays.h"
 #include "narration/AudioObject.h"
+#include "narration/Words.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/Tween.h"
@@ -16,6 +18,18 @@ void Settings::OnEnable() {
   bool is20 = Preferences::GetInt(StaticArrays::RANGE, 20) != 100;
   if (Toggle* t = toggle20.get()) t->SetIsOn(is20, false);
   if (Toggle* t = toggle100.get()) t->SetIsOn(!is20, false);
+  ShowPlayLimit();
+  if (UIText* t = playedToday.get()) {
+    const int minutes = PlayTime::SecondsOn(PlayTime::Today()) / 60;
+    t->text = Words::Format("menu.settings.today", {{"n", std::to_string(minutes)}});
+  }
+}
+
+void Settings::ShowPlayLimit() {
+  const int limit = PlayTime::LimitMinutes();
+  for (auto& [minutes, toggle] : limitToggles) {
+    if (Toggle* t = toggle.get()) t->SetIsOn(minutes == limit, false);
+  }
 }
 
 void Settings::OpenSettingsDialog() {
@@ -31,6 +45,13 @@ void Settings::SetRange(int upperLimit) {
   Preferences::SetInt(StaticArrays::RANGE, upperLimit);
   Preferences::Save();
   Log("RANGE : " + std::to_string(Preferences::GetInt(StaticArrays::RANGE, 0)));
+}
+
+void Settings::SetPlayLimit(int minutes) {
+  PlayTime::SetLimitMinutes(minutes);
+  Preferences::Save();
+  // One choice: touching the one that is on keeps it on.
+  ShowPlayLimit();
 }
 
 }  // namespace tt

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/PlayTime.h"
 #include "core/StaticArrays.h"
 #include "platform/Application.h"
 #include "platform/Log.h"
@@ -41,6 +42,7 @@ Routine LevelLoader::LoadSceneAsynchronously(int sceneIndex) {
 void PreInitializingSceneScript::Start() {
   StaticArrays::isTouchDevice = Application::isMobilePlatform();
   StaticArrays::upperRange = StoredRange();
+  PlayTime::Load();
   Schedule(2.4, [this] { LoadNext(); });
 }
 
@@ -48,7 +50,8 @@ void PreInitializingSceneScript::LoadNext() {
   if (LevelLoader* l = levelLoader.get()) l->StartRoutine(l->LoadSceneAsynchronously(1));
 }
 
-void InitializingSceneScript::Start() { SceneManager::LoadSceneAsync("menu"); }
+// Once the day's play time is used up, a launch the same day says good-bye at once.
+void InitializingSceneScript::Start() { SceneManager::LoadSceneAsync(PlayTime::HomeScene()); }
 
 void DontDestroyScript::Start() { KeepAlive(gameObject()); }
 

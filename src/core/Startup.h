@@ -1,7 +1,8 @@
 #pragma once
-// Start-up: the first scene records the device kind and the stored number range,
-// shows itself for 2.4 s and loads the second scene with a progress display; the
-// second scene loads the menu.
+// Start-up: the first scene records the device kind and the stored number range
+// and reads the play time's settings (PlayTime::Load), shows itself for 2.4 s and
+// loads the second scene with a progress display; the second scene loads the menu,
+// or says good-bye when the day's play time is used up.
 #include "platform/Engine.h"
 #include "platform/Object.h"
 #include "platform/Render.h"

@@ -41,6 +41,7 @@ void StaticArrays::Reset() {
   gateWrong = 0;
   gateRests = 0;
   gateRestUntil = 0;
+  openSettings = false;
 }
 
 }  // namespace tt

@@ -31,6 +31,8 @@ struct StaticArrays {
   static inline int gateWrong = 0;  // wrong numbers, over every opening, since the last rest
   static inline int gateRests = 0;
   static inline double gateRestUntil = 0;  // unscaled game seconds
+  // The goodbye scene's grown-ups' button: the menu opens its settings on arrival.
+  static inline bool openSettings = false;
 
   static constexpr const char* RANGE = "RANGE";  // preferences key of the number range
 

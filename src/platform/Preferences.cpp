@@ -112,7 +112,11 @@ std::optional<std::map<std::string, int>> Load(const std::string& path, std::str
       fits = v >= INT_MIN && v <= INT_MAX;
     }
     if (!fits) {
-      why = "garbled";
+      // Named, cut short and escaped: a hand-edited value is found at once, and a
+      // hostile key cannot write a line of its own.
+      std::string name = key.size() > 40 ? key.substr(0, 40) + "..." : key;
+      why = "garbled: " + nlohmann::json(name).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace) +
+            " is not a whole number";
       return std::nullopt;
     }
     values[key] = value.get<int>();
@@ -245,6 +249,17 @@ void Preferences::SetInt(const std::string& key, int value) {
 }
 
 bool Preferences::HasKey(const std::string& key) { return S().values.count(key) != 0; }
+
+void Preferences::Remove(const std::string& key) {
+  if (S().values.erase(key) != 0) S().dirty = true;
+}
+
+std::vector<std::string> Preferences::Keys() {
+  std::vector<std::string> keys;
+  keys.reserve(S().values.size());
+  for (const auto& kv : S().values) keys.push_back(kv.first);
+  return keys;
+}
 
 void Preferences::Save() {
   State& s = S();

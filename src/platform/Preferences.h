@@ -2,6 +2,7 @@
 // The game's small preferences store: string keys to integers, kept in one
 // human-readable JSON file. Main thread only; every call is cheap except Save.
 #include <string>
+#include <vector>
 
 namespace tt {
 
@@ -17,6 +18,10 @@ class Preferences {
   // In memory only; Save or SaveIfDirty writes it.
   static void SetInt(const std::string& key, int value);
   static bool HasKey(const std::string& key);
+  // In memory only, like SetInt.
+  static void Remove(const std::string& key);
+  // Every key held, in sorted order.
+  static std::vector<std::string> Keys();
   // Atomic replace of the file. A failure logs one line; values stay in memory.
   static void Save();
   static void SaveIfDirty();

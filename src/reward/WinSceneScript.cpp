@@ -1,7 +1,9 @@
 #include "reward/WinSceneScript.h"
 
 #include "core/ActivityKit.h"
+#include "core/PlayTime.h"
 #include "narration/AudioObject.h"
+#include "platform/Engine.h"
 #include "platform/Tween.h"
 #include "reward/RandomSpawner.h"
 
@@ -38,6 +40,11 @@ Routine WinSceneScript::WinRoutine() {
   co_await Wait(kSpawnFor);
   RandomSpawner::stopSpawning = true;
   co_await Wait(kLeaveFor);
+  // The set the day's play time ran out in has had its reward: good-bye, not again.
+  if (PlayTime::LimitReached()) {
+    SceneManager::LoadScene("goodbye");
+    co_return;
+  }
   DisplayPlayAgainButton();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The reward scene's fixed timeline: cheers, the cup grows in, the spawner runs for
-// ten seconds, then the play-again button grows in and keeps pulsing.
+// ten seconds, then the play-again button grows in and keeps pulsing; or, once the
+// day's play time is used up, the goodbye scene comes instead.
 #include "platform/Object.h"
 #include "platform/Routine.h"
 

@@ -1,5 +1,6 @@
 // Build index 1: the narrator and the progress bar that live for the whole run;
 // then straight on to the menu.
+#include "core/PlayTime.h"
 #include "core/ProgressbarScript.h"
 #include "core/Startup.h"
 #include "narration/AudioObject.h"
@@ -53,6 +54,11 @@ void BuildPersistentShell() {
   sf->starParticles = ps;
   script->progressbar = bar;
   script->slider = slider;
+
+  // The day's play time is counted across every scene.
+  SceneObject* clock = NewObject("PlayTime");
+  clock->AddComponent<DontDestroyScript>();
+  clock->AddComponent<PlayTimeCounter>();
 }
 
 void BuildLoaderScene() {

@@ -1,12 +1,16 @@
 // "menu": a card for every activity of the game's list (core/Activity.h) in a grid,
 // the settings, privacy, rate and quit controls, and the dialogs they open. One
 // builder for each part, in the order they are drawn.
+#include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "core/Activity.h"
+#include "core/Goodbye.h"
 #include "core/GrownUpGate.h"
 #include "core/MenuController.h"
+#include "core/PlayTime.h"
 #include "core/Settings.h"
 #include "core/StaticArrays.h"
 #include "effects/FadeinText.h"
@@ -143,31 +147,32 @@ void GrownUpsRow(SceneObject* canvas, MenuController* menu) {
   kit::Label(canvas, "Credits", Words::Text("menu.credits"), {0, -4.68f, 0}, 0.27f, kit::kInk, false);
 }
 
-// Settings: numbers up to 20 or up to 100; the settings button opens it, past the
-// grown-ups' gate.
+// Settings: numbers up to 20 or up to 100, and the day's play time; the settings
+// button opens it, past the grown-ups' gate.
 void SettingsDialog(SceneObject* canvas, MenuController* menu) {
   SceneObject* settingsObj = kit::Dialog(canvas, "SettingsDialog");
   auto* settings = settingsObj->AddComponent<Settings>();
   Ref<Settings> st(settings);
-  SceneObject* sp = kit::Panel(settingsObj, {9, 6});
-  kit::Label(sp, "Heading", Words::Text("menu.settings.title"), {0, 1.9f, 0}, 0.6f);
-  // A choice takes a tap anywhere on its box or its number: the picture and the
+  SceneObject* sp = kit::Panel(settingsObj, {11, 7.6f});
+  kit::Label(sp, "Heading", Words::Text("menu.settings.title"), {0, 3.0f, 0}, 0.55f);
+  // A choice takes a tap anywhere on its box or its label: the picture and the
   // label lie on one touch area that carries the toggle.
-  auto makeToggle = [&](const std::string& name, const std::string& label, float x) {
-    UIImage* area = kit::Image(sp, name, Pic("overlay"), {x, -0.35f, 0}, {2.6f, 3.0f});
-    area->color = {1, 1, 1, 0};
-    UIImage* box = kit::Image(area->gameObject(), "Box", Pic("toggle_off"), {0, 0.55f, 0}, {1.3f, 1.3f});
-    box->raycastTarget = false;
-    UIImage* tick =
-        kit::Image(area->gameObject(), "Checkmark", Pic("toggle_on"), {0, 0.55f, 0}, {1.3f, 1.3f});
+  auto makeToggle = [&](const std::string& name, const std::string& label, Vec3 at, Vec2 area, float box,
+                        float text) {
+    UIImage* touch = kit::Image(sp, name, Pic("overlay"), at, area);
+    touch->color = {1, 1, 1, 0};
+    const float boxY = area.y / 2 - box / 2 - 0.05f;
+    UIImage* b = kit::Image(touch->gameObject(), "Box", Pic("toggle_off"), {0, boxY, 0}, {box, box});
+    b->raycastTarget = false;
+    UIImage* tick = kit::Image(touch->gameObject(), "Checkmark", Pic("toggle_on"), {0, boxY, 0}, {box, box});
     tick->raycastTarget = false;
-    auto* t = area->gameObject()->AddComponent<Toggle>();
+    auto* t = touch->gameObject()->AddComponent<Toggle>();
     t->checkmark = tick->gameObject();
-    kit::Label(area->gameObject(), "Label", label, {0, -0.6f, 0}, 0.6f);
+    kit::Label(touch->gameObject(), "Label", label, {0, boxY - box / 2 - text * 0.85f, 0}, text);
     return t;
   };
-  Toggle* t20 = makeToggle("Toggle20", "20", -1.8f);
-  Toggle* t100 = makeToggle("Toggle100", "100", 1.8f);
+  Toggle* t20 = makeToggle("Toggle20", "20", {-1.8f, 1.5f, 0}, {2.4f, 2.3f}, 1.2f, 0.55f);
+  Toggle* t100 = makeToggle("Toggle100", "100", {1.8f, 1.5f, 0}, {2.4f, 2.3f}, 1.2f, 0.55f);
   settings->toggle20 = t20;
   settings->toggle100 = t100;
   // The two behave as one choice: touching the one that is on keeps it on.
@@ -181,12 +186,36 @@ void SettingsDialog(SceneObject* canvas, MenuController* menu) {
   };
   t20->onValueChanged = choose(20);
   t100->onValueChanged = choose(100);
-  kit::ImageButton(sp, "CloseButton", Pic("btn_close"), {3.9f, 2.4f, 0}, kSmall, [st] {
+
+  // The day's play time, one choice of six in a row; the settings show which is set.
+  kit::Label(sp, "PlayTimeHeading", Words::Text("menu.settings.playtime"), {0, 0.0f, 0}, 0.55f);
+  constexpr float kStep = 1.7f;
+  const int choices = static_cast<int>(std::size(PlayTime::kChoices));
+  for (int i = 0; i < choices; ++i) {
+    const int minutes = PlayTime::kChoices[i];
+    const std::string label = minutes == 0
+                                  ? Words::Text("menu.settings.off")
+                                  : Words::Format("menu.settings.minutes", {{"n", std::to_string(minutes)}});
+    const float x = (static_cast<float>(i) - static_cast<float>(choices - 1) / 2) * kStep;
+    Toggle* t =
+        makeToggle("Limit" + std::to_string(minutes), label, {x, -1.5f, 0}, {1.6f, 2.1f}, 1.1f, 0.42f);
+    t->onValueChanged = [st, minutes](bool) {
+      if (Settings* s = st.get()) s->SetPlayLimit(minutes);
+    };
+    settings->limitToggles.emplace_back(minutes, t);
+  }
+  settings->playedToday = kit::Label(sp, "PlayedToday", "", {0, -3.0f, 0}, 0.4f, kit::kInk, false);
+
+  kit::ImageButton(sp, "CloseButton", Pic("btn_close"), {4.9f, 3.2f, 0}, kSmall, [st] {
     if (Settings* s = st.get()) s->CloseSettingsDialog();
   });
   canvas->Find("SettingsButton")->GetComponent<Button>()->onClick = ForGrownUps(menu, [st] {
     if (Settings* s = st.get()) s->OpenSettingsDialog();
   });
+  // Once the day's play is over the menu only leads to these settings.
+  auto* guard = NewObject("DayOverGuard")->AddComponent<DayOverGuard>();
+  guard->gear = canvas->Find("SettingsButton")->GetComponent<Button>();
+  guard->canvas = canvas;
 }
 
 // Privacy notice: shown by itself until it has been closed once.

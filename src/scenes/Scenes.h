@@ -10,6 +10,7 @@ void BuildStartupScene();  // build index 0: splash and loading bar
 void BuildLoaderScene();   // build index 1: the narrator and the progress bar, then "menu"
 void BuildMenuScene();     // "menu"
 void BuildWinScene();      // "winscene"
+void BuildGoodbyeScene();  // "goodbye": the day's play time is used up
 
 // The narrator and the progress bar that live for the whole run (scene 1 makes
 // them; tests that open a scene directly may make them too).

@@ -3,12 +3,14 @@
 // must report, and a monkey that never quits nor passes the grown-ups' gate.
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/robot/Autoplay.h"
 #include "app/robot/Monkey.h"
+#include "core/PlayTime.h"
 #include "platform/Application.h"
 #include "platform/Preferences.h"
 #include "platform/Render.h"
@@ -189,6 +191,37 @@ INSTANTIATE_TEST_SUITE_P(
                       StallCase{"PlayAgainLoadsNothing", "winscene", nullptr, PlayAgainDoesNothing,
                                 "play again in 'winscene' loaded no scene within 10 s", 10}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The goodbye scene has no way on but a grown-up's: either robot's run ends there
+// and its last line says why, with no failure.
+TEST_F(Robots, BothEndInTheGoodbyeSceneOnceTheDaysPlayIsUsedUp) {
+  PlayTime::SetClock([] { return 20250314; });
+  for (const char* robot : {"autoplay", "monkey"}) {
+    SCOPED_TRACE(robot);
+    Restart();
+    StaticArrays::Reset();
+    Preferences::SetInt("privacy", 1);
+    Preferences::SetInt(PlayTime::LIMIT, 10);
+    // The autoplay plays its last set, the monkey arrives to good-bye.
+    Preferences::SetInt("PLAYED_20250314", robot[0] == 'a' ? 10 * 60 - 20 : 10 * 60);
+    Engine::Get().Boot(0);
+    std::unique_ptr<Robot> r;
+    if (robot[0] == 'a') {
+      r = std::make_unique<Autoplay>(AutoplayOptions{0.3, 7, false, 0, false}, Finger());
+    } else {
+      r = std::make_unique<Monkey>(MonkeyOptions{1000, 5, false, 60}, Finger());
+    }
+    Play(*r, 600);
+    EXPECT_EQ(r->failure(), "");
+    EXPECT_TRUE(r->finished());
+    EXPECT_EQ(SceneManager::activeSceneName(), "goodbye");
+    EXPECT_NE(r->Summary().find("stopped in 'goodbye': the day's play time is used up"), std::string::npos)
+        << r->Summary();
+    if (auto* a = dynamic_cast<Autoplay*>(r.get())) {
+      EXPECT_GE(a->setsFinished(), 1);
+    }
+  }
+}
 
 class MonkeyInMenu : public Robots, public ::testing::WithParamInterface<bool> {};
 

@@ -191,6 +191,39 @@ INSTANTIATE_TEST_SUITE_P(Variants, BadPreferencesFile, testing::ValuesIn(BadFile
                            return std::string(info.param.name);
                          });
 
+// The line names the key that is not a number, escaped and cut short: a hostile
+// key neither breaks the log into lines of its own nor floods it.
+TEST_F(PreferencesTest, AValueThatIsNoNumberIsNamedByItsKey) {
+  struct Case {
+    std::string key;    // as the file writes it, JSON-escaped
+    std::string shown;  // as the line names it
+  };
+  const Case cases[] = {{"PLAY_LIMIT", "\"PLAY_LIMIT\""},
+                        {"two\\nlines\\u00e9", "\"two\\nlines\\u00e9\""},
+                        {std::string(200, 'k'), "\"" + std::string(40, 'k') + "...\""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    WriteFile(dir_ / "prefs.json", "{\"RANGE\": 100, \"" + c.key + "\": \"20\"}");
+    logs_.clear();
+    tt::Preferences::Open(dir_.string());
+    ASSERT_EQ(logs_.size(), 1u);
+    EXPECT_NE(logs_[0].find("garbled: " + c.shown + " is not a whole number"), std::string::npos) << logs_[0];
+    EXPECT_EQ(logs_[0].find('\n'), std::string::npos);
+    tt::Preferences::Close();
+  }
+}
+
+TEST_F(PreferencesTest, RemovedKeysAreGoneFromTheFileAndTheKeysListed) {
+  tt::Preferences::Open(dir_.string());
+  for (const char* k : {"b", "a", "c"}) tt::Preferences::SetInt(k, 1);
+  tt::Preferences::Save();
+  tt::Preferences::Remove("b");
+  tt::Preferences::Remove("missing");
+  EXPECT_EQ(tt::Preferences::Keys(), (std::vector<std::string>{"a", "c"}));
+  tt::Preferences::Close();  // a removal alone is worth saving
+  EXPECT_EQ(ReadFile(dir_ / "prefs.json"), "{\"a\": 1, \"c\": 1}\n");
+}
+
 TEST_F(PreferencesTest, UnwritableFolderLogsOnceAndKeepsValues) {
   // Runs as root too: a path through a regular file can never become a folder.
   WriteFile(dir_ / "afile", "not a folder");

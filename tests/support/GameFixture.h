@@ -9,6 +9,7 @@
 #include "app/Game.h"
 #include "app/Launcher.h"
 #include "core/MenuController.h"
+#include "core/PlayTime.h"
 #include "core/ProgressbarScript.h"
 #include "core/StaticArrays.h"
 #include "narration/AudioObject.h"
@@ -32,6 +33,7 @@ class GameFixture : public GameHarness {
   void TearDown() override {
     GameHarness::TearDown();
     StaticArrays::Reset();
+    PlayTime::SetClock(nullptr);  // the wall clock's day again
   }
 
   static void LoadGameAssets() {

@@ -848,7 +848,40 @@ def background(name):
             b += '<circle cx="%d" cy="%d" r="7" fill="#FFF3A8" opacity="0.9"/><circle cx="%d" cy="%d" r="18" fill="#FFF3A8" opacity="0.25"/>' % (
                 x, y, x, y)
         b += scenery("1f33c", 520, 805, 46) + scenery("1f33c", 1230, 815, 46)
+    elif name == "bg_dusk":
+        # the end of the day: a calm sky going from night to a warm glow, the sun
+        # half down behind the hills, nothing bright and nothing that moves
+        defs = grad("sky", [(0.12, "#26306A"), (0.5, "#4E4A92"), (0.74, "#A0709E"), (0.88, "#F0A878")])
+        b = '<rect width="%d" height="%d" fill="url(#sky)"/>' % (W, H)
+        for x, y, r in ((450, 170, 12), (560, 300, 9), (700, 150, 10), (1090, 160, 9), (1320, 190, 12),
+                        (1240, 330, 8), (460, 420, 8), (1340, 440, 7)):
+            b += twinkle(x, y, r, 0.55)
+        cx, cy, r = 889, 800, 110
+        in_safe(cx - r, cy - r, cx + r, cy, "setting sun")
+        defs += ('<radialGradient id="glow"><stop offset="0.35" stop-color="#FFD2A0" stop-opacity="0.55"/>'
+                 '<stop offset="1" stop-color="#FFD2A0" stop-opacity="0"/></radialGradient>')
+        b += ('<circle cx="%d" cy="%d" r="%d" fill="url(#glow)"/>'
+              '<circle cx="%d" cy="%d" r="%d" fill="#FFB774"/>' % (cx, cy, r * 2.6, cx, cy, r))
+        b += hills(770, "#5B4C88", 45, 11) + hills(830, "#39406E", 35, 12)
     return doc(W, H, b, defs=defs)
+
+
+def goodbye_moon():
+    """A crescent moon asleep, with three soft z's: the picture of the day's end."""
+    defs = ('<mask id="cut" maskUnits="userSpaceOnUse" x="0" y="0" width="200" height="200">'
+            '<rect width="200" height="200" fill="white"/><circle cx="140" cy="78" r="68" fill="black"/></mask>'
+            '<filter id="glow" x="-20%" y="-20%" width="140%" height="140%"><feGaussianBlur stdDeviation="7"/></filter>')
+    ink = "#6B5236"
+    # blurred after the cut, so the glow follows the crescent's edges
+    body = ('<g filter="url(#glow)" opacity="0.45"><circle cx="100" cy="100" r="86" fill="#FFF1C2" mask="url(#cut)"/></g>'
+            '<circle cx="100" cy="100" r="82" fill="#FFE49A" stroke="#E8C265" stroke-width="4" mask="url(#cut)"/>'
+            '<path d="M38,90 Q49,100 60,90" fill="none" stroke="%s" stroke-width="5" stroke-linecap="round"/>'
+            '<ellipse cx="38" cy="108" rx="8" ry="5.5" fill="#F4A3A8" opacity="0.8"/>'
+            '<path d="M46,120 Q56,128 66,118" fill="none" stroke="%s" stroke-width="5" stroke-linecap="round"/>'
+            % (ink, ink))
+    for x, y, size in ((132, 112, 34), (160, 82, 26), (182, 58, 19)):
+        body += text(x, y, "z", size, fill="#FFFFFF", extra='opacity="0.9"')
+    return doc(200, 200, body, defs=defs)
 
 
 # ---------------------------------------------------------------- the full set
@@ -917,6 +950,9 @@ def sprite_recipes(twemoji_dir):
     add("slider_bg", slider(False), 6, 0.5)
     add("slider_fill", slider(True), 6, 0.5)
     add("splash_title", title_splash(), 9, 5)
+    # the goodbye scene's own: never among the activities' backgrounds
+    add("bg_dusk", background("bg_dusk"), 1920 / 108, 10, BG_PPU)
+    add("goodbye_moon", goodbye_moon(), 3.6, 3.6)
     out["overlay"] = (doc(16, 16, '<rect width="16" height="16" fill="#FFFFFF"/>'), 16, 16, 1.6)
     out["icon"] = (app_icon(), 256, 256, PPU)
     return out
@@ -962,6 +998,7 @@ def catalogue(clips):
         "plusSound": "plus", "minusSound": "minus", "intoSound": "times",
         "instaClips": pick("insta"), "correctClips": pick("correct"), "wrongClips": pick("wrong"),
         "dialogDisplayClips": pick("dialog"),
+        "goodbyeSpeech": "goodbye",
     }
 
 

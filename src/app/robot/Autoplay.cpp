@@ -17,7 +17,8 @@ constexpr double kSceneLimit = 120;    // menu, reward and start-up scenes
 }  // namespace
 
 bool Autoplay::HasMove(const std::string& scene) {
-  if (scene == "startup" || scene == "loader" || scene == "menu" || scene == "winscene") return true;
+  if (scene == "startup" || scene == "loader" || scene == "menu" || scene == "winscene" || scene == "goodbye")
+    return true;
   const ActivityScene* s = ActivitySceneNamed(scene);
   return s && s->look;
 }
@@ -102,6 +103,11 @@ void Autoplay::Tick() {
     }
     if (scene_ == "menu") PlayMenu();
     if (scene_ == "winscene") PlayReward();
+    if (scene_ == "goodbye") {
+      // Only a grown-up goes on from here: the run is over, and says why.
+      stoppedBy_ = "stopped in 'goodbye': the day's play time is used up";
+      finished_ = true;
+    }
   }
   if (failure_.empty()) hand_.Tick();
 }
@@ -265,7 +271,8 @@ std::string Autoplay::Summary() const {
       ear_.firstOverlap().empty() ? "" : " (first: ", ear_.firstOverlap().c_str(),
       ear_.firstOverlap().empty() ? "" : ")", ear_.unheardWrong());
   return "autoplay: " + std::to_string(setsFinished_) + " sets in " +
-         std::to_string(static_cast<long>(robot::Now())) + " s of game time (" + per + tail;
+         std::to_string(static_cast<long>(robot::Now())) + " s of game time (" + per + tail +
+         (stoppedBy_.empty() ? "" : "; " + stoppedBy_);
 }
 
 }  // namespace tt

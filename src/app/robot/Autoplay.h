@@ -1,7 +1,8 @@
 #pragma once
 // --autoplay: a robot child who plays every card in turn at both ranges, each
 // question of a set (its first try sometimes wrong), the reward scene, play again
-// once and home, and reports what kept it waiting. How it reads each activity's
+// once and home, and reports what kept it waiting. The goodbye scene (the day's
+// play time used up) ends its run, with a word in its last line. How it reads each activity's
 // question is the activity's look, in its descriptor (core/Activity.h).
 #include <cstdint>
 #include <map>
@@ -37,6 +38,7 @@ class Autoplay : public Robot {
   std::string Summary() const override;
 
   const std::map<std::string, int>& setsPerScene() const { return setsPerScene_; }
+  const std::string& stoppedBy() const { return stoppedBy_; }
   long setsFinished() const { return setsFinished_; }
   int wrongAnswers() const { return wrongAnswers_; }
   int questionsAnswered() const { return answered_; }
@@ -94,6 +96,7 @@ class Autoplay : public Robot {
   bool censusAt10_ = false;
   bool wantsFinish_ = false;
   bool finished_ = false;
+  std::string stoppedBy_;  // why the run ended before its sets or its time
   robot::Listener ear_;
   double heardAt_ = 0;
 };

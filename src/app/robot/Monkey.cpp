@@ -193,6 +193,12 @@ void Monkey::Tick() {
   for (const auto& [finger, px] : hand_.fingersDown()) {
     if (!Allowed(px)) hand_.LetGo(finger);
   }
+  // Only a grown-up goes on from there: the run is over, its fingers let go.
+  if (scene_ == "goodbye") stoppedBy_ = "stopped in 'goodbye': the day's play time is used up";
+  if (!stoppedBy_.empty()) {
+    hand_.Tick();
+    return;
+  }
   const bool startup = scene_ == "startup" || scene_ == "loader";
   if (!startup && now - sceneSince_ > stay_) {
     MoveOn(now);
@@ -213,7 +219,8 @@ std::string Monkey::Summary() const {
          " s of game time (" + per + "); the grown-ups' gate by chance: opened " +
          std::to_string(byChance_.opened) + " times, " + std::to_string(byChance_.keys) + " keys, " +
          std::to_string(byChance_.wrong) + " wrong numbers, " + std::to_string(byChance_.passed) +
-         " passed (the navigator typed it " + std::to_string(navigatorPasses_) + " times to set the range)";
+         " passed (the navigator typed it " + std::to_string(navigatorPasses_) + " times to set the range)" +
+         (stoppedBy_.empty() ? "" : "; " + stoppedBy_);
 }
 
 }  // namespace tt

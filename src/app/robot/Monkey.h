@@ -5,7 +5,8 @@
 // then and mashes its keys, as a child would, and must never get through: a pass
 // that its random touches made ends it with a failure. Only its navigator, moving
 // on to a card at the other range, types the number, as a parent would. It never
-// confirms quitting.
+// confirms quitting; the goodbye scene (the day's play time used up), whose only
+// way on is a grown-up's, ends its run.
 #include <map>
 #include <random>
 #include <string>
@@ -28,10 +29,12 @@ class Monkey : public Robot {
  public:
   Monkey(MonkeyOptions options, Inject inject);
   void Tick() override;
-  bool finished() const override { return made_ >= o_.touches && !hand_.busy(); }
+  bool finished() const override { return (made_ >= o_.touches || !stoppedBy_.empty()) && !hand_.busy(); }
   std::string Summary() const override;
 
   long touchesMade() const { return made_; }
+  // Why the run ended before its touches were made (the goodbye scene), if it did.
+  const std::string& stoppedBy() const { return stoppedBy_; }
   // Presses and moves dropped because they fell on "yes, stop playing".
   long touchesRefused() const { return hand_.refused(); }
   // The grown-ups' gate under its random touches: opened, keys pressed, wrong
@@ -69,6 +72,7 @@ class Monkey : public Robot {
   Ref<SceneObject> yes_;     // the quit dialog's "yes" in this scene
   GrownUpGate::Tally gateSeen_, byChance_;
   long navigatorPasses_ = 0;
+  std::string stoppedBy_;
   std::map<std::string, double> seconds_;
 };
 

@@ -1,0 +1,30 @@
+// "goodbye": the day's play time is used up. A quiet evening, a sleeping moon that
+// comes in softly, good-bye in the voice, and no way on but the grown-ups' button
+// in the corner.
+#include "core/Goodbye.h"
+#include "narration/Words.h"
+#include "platform/Tween.h"
+#include "scenes/SceneKit.h"
+#include "scenes/Scenes.h"
+
+namespace tt {
+
+void BuildGoodbyeScene() {
+  kit::MainCamera();
+  kit::Background("bg_dusk");
+  SceneObject* moon = kit::SpriteObject("GoodbyeMoon", kit::Pic("goodbye_moon"), {-0.3f, 0.6f, 0}, 0);
+  auto* look = moon->GetComponent<SpriteRenderer>();
+  look->color.a = 0;
+  Tween::AlphaTo(look, 1, 1.5f, Ease::InOutQuad);
+
+  SceneObject* canvas = kit::UICanvas("Canvas", 0);
+  // For a grown-up or a child who reads; the voice says it for everyone else.
+  kit::Label(canvas, "Title", Words::Text("goodbye.title"), {0, 3.55f, 0}, 0.8f, kit::kWhite);
+  // Where the menu keeps its gear: low, to the side, for a grown-up who looks for it.
+  kit::ImageButton(canvas, "SettingsButton", kit::Pic("btn_settings"), {kit::kHalfWidth43 - 0.9f, -3.9f, 0},
+                   {1.3f, 1.3f}, [] { GoodbyeScript::OpenSettingsForGrownUps(); });
+
+  NewObject("Goodbye")->AddComponent<GoodbyeScript>();
+}
+
+}  // namespace tt
