@@ -216,9 +216,6 @@ void AudioObject::PlayInstaClip() {
 void AudioObject::PlayCorrectClip() {
   if (data) PlayRandomOf(data->correctClips);
 }
-void AudioObject::PlayWrongClip() {
-  if (data) PlayRandomOf(data->wrongClips);
-}
 void AudioObject::PlayDialogDisplayClip() {
   if (data) PlayRandomOf(data->dialogDisplayClips);
 }

@@ -87,7 +87,6 @@ class AudioObject : public Component {
   // Praise, cutting whatever else is said.
   void PlayAppreciateSound();
   Routine AppreciateRoutine();
-  void PlayAppreciateSoundOverlapped() { PlayAppreciateSound(); }
   // A right answer without a spoken answer: the bright sound and praise.
   void PlayRightAnswer();
   void PlayAscendingMusic();
@@ -102,7 +101,6 @@ class AudioObject : public Component {
   void PlayRocketLaunchClip();
   void PlayInstaClip();
   void PlayCorrectClip();
-  void PlayWrongClip();
   void PlayDialogDisplayClip();
   const Sprite* GetBgSprite();
 

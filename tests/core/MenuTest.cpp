@@ -37,11 +37,7 @@ class MenuTest : public GameFixture {
   void Type(const std::string& digits) {
     for (char d : digits) Click(std::string("Canvas/GrownUpGate/Panel/Key") + d);
   }
-  // The number the open gate asks for, read as a parent reads it: from its words.
-  std::string Asked() {
-    const std::string words = Find("Canvas/GrownUpGate/Panel/Words")->GetComponent<UIText>()->text;
-    return std::to_string(NumberFromWords(words));
-  }
+  std::string Asked() { return GateNumber(); }
   void PassGate() {
     ASSERT_TRUE(Visible("Canvas/GrownUpGate"));
     Type(Asked());

@@ -13,7 +13,6 @@
 
 #include "core/Activity.h"
 #include "core/Goodbye.h"
-#include "core/NumberWords.h"
 #include "core/PlayTime.h"
 #include "platform/Preferences.h"
 #include "platform/Render.h"
@@ -246,8 +245,7 @@ TEST_F(PlayTimeTest, TheGoodbyeScenesOnlyButtonLeadsAGrownUpToTheSettings) {
         },
         2));
     RunFor(0.6);
-    const std::string words = Find("Canvas/GrownUpGate/Panel/Words")->GetComponent<UIText>()->text;
-    for (char d : std::to_string(NumberFromWords(words))) {
+    for (char d : GateNumber()) {
       ASSERT_TRUE(TapObject(std::string("Canvas/GrownUpGate/Panel/Key") + d));
       RunFor(0.2);
     }

@@ -9,6 +9,7 @@
 #include "app/Game.h"
 #include "app/Launcher.h"
 #include "core/MenuController.h"
+#include "core/NumberWords.h"
 #include "core/PlayTime.h"
 #include "core/ProgressbarScript.h"
 #include "core/StaticArrays.h"
@@ -23,6 +24,11 @@ namespace tt::test {
 
 class GameFixture : public GameHarness {
  protected:
+  // The number the open grown-ups' gate asks for, read as a parent reads it: from its words.
+  std::string GateNumber() {
+    const std::string words = Find("Canvas/GrownUpGate/Panel/Words")->GetComponent<UIText>()->text;
+    return std::to_string(NumberFromWords(words));
+  }
   void SetUp() override {
     GameHarness::SetUp();
     Application::SetIdentity(GameIdentity());

@@ -37,15 +37,14 @@ void MaxMinController::Start() {
   activity::SetLabel(leftNumber.get(), std::to_string(leftNo));
   activity::SetLabel(rightNumber.get(), std::to_string(rightNo));
   AskComparison(leftNo, rightNo, slotObject);
-  StartRoutine(Instruct());
+  StartRoutine(InstructComparing(explanation, firstOfSet_, [this] { return !restarted_; }));
 }
 
 // What to do is said at every question, unless the child has already answered; at
 // the first of a set, what the signs mean comes first, and a child who cut that
 // short is already at it.
-Routine MaxMinController::Instruct() {
-  const std::function<bool()> wanted = [this] { return !restarted_; };
-  if (SignsExplanation* e = explanation.get(); e && firstOfSet_) {
+Routine InstructComparing(Ref<SignsExplanation> explanation, bool firstOfSet, std::function<bool()> wanted) {
+  if (SignsExplanation* e = explanation.get(); e && firstOfSet) {
     RoutineHandle explained = e->Begin(wanted);
     co_await explained;
     if (e->cutShort()) co_return;

@@ -1,6 +1,7 @@
 #pragma once
 // Comparing numbers without counters, from 0 to the range: the same symbols and
 // slot, a reading of the statement with each part pulsed.
+#include <functional>
 #include <string>
 
 #include "activities/numbersense/SignsExplanation.h"
@@ -27,7 +28,6 @@ class MaxMinController : public Component {
 
  private:
   Routine RestartRoutine();
-  Routine Instruct();
   bool restarted_ = false;
   bool firstOfSet_ = false;
 };
@@ -35,5 +35,8 @@ class MaxMinController : public Component {
 // Both comparing scenes' question, registered for the speaker button and the
 // re-prompts: the two numbers, then what to do.
 void AskComparison(int left, int right, Ref<SceneObject> slot);
+// Both comparing scenes' instruction, with the signs explained first at a set's first question.
+Routine InstructComparing(Ref<SignsExplanation> explanation, bool firstOfSet,
+                          std::function<bool()> stillWanted);
 
 }  // namespace tt

@@ -122,23 +122,7 @@ void MaxMinController_Basic::Start() {
     Tween::ScaleFrom(o, {0, 0, 0}, 0.5f);
   }
   // After the grow-in has begun: the signs' pulses wait for it to end.
-  StartRoutine(Instruct());
-}
-
-// What to do is said at every question, unless the child has already answered; at
-// the first of a set, what the signs mean comes first, and a child who cut that
-// short is already at it.
-Routine MaxMinController_Basic::Instruct() {
-  const std::function<bool()> wanted = [this] { return !restarted_; };
-  if (SignsExplanation* e = explanation.get(); e && firstOfSet_) {
-    RoutineHandle explained = e->Begin(wanted);
-    co_await explained;
-    if (e->cutShort()) co_return;
-  }
-  AudioObject* n = activity::Narrator();
-  if (!n || !n->data) co_return;
-  Routine say = activity::SayInstruction(n->data->compareQuestion, wanted);
-  co_await say;
+  StartRoutine(InstructComparing(explanation, firstOfSet_, [this] { return !restarted_; }));
 }
 
 void MaxMinController_Basic::PopulateLeftObjects() {

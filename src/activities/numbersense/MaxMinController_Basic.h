@@ -40,7 +40,6 @@ class MaxMinController_Basic : public Component {
   SceneObject* AnswerSymbol() const;
   Routine RestartRoutine();
   Routine ClearScreenRoutine();
-  Routine Instruct();
   bool restarted_ = false;
   bool firstOfSet_ = false;
 };

@@ -224,7 +224,7 @@ Routine SortingController::GameCompleted() {
     co_await Wait(0.2);
   }
   co_await Wait(0.5);
-  if (AudioObject* n = Narrator()) n->PlayAppreciateSoundOverlapped();
+  if (AudioObject* n = Narrator()) n->PlayAppreciateSound();
   co_await StartRoutine(ClearScreenRoutine());
   ++StaticArrays::sortPlayCount;
   while (activity::NarratorSpeaking()) co_await Wait(0.2);
