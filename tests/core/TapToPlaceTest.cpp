@@ -160,6 +160,7 @@ class TapToPlace : public GameFixture, public ::testing::WithParamInterface<Boar
   void PressAt(Vec3 p) { PressScreen(ToScreen(p)); }
   void ReleaseAt(Vec3 p) { ReleaseScreen(ToScreen(p)); }
   void Wait(double s) { RunFor(s); }
+  void DragAt(Vec3 from, Vec3 to) { Drag(from, to, 8); }
   // The next question of the set, as the set loads it.
   void NextQuestion() { Load(scene(), 99); }
   SceneObject* Glow() { return Find("TapChoice/TapGlow"); }
@@ -329,6 +330,21 @@ const Fault kFaults[] = {
        t.Wait(2.5);
      },
      1, false},
+    {"NoOtherPieceIsJudgedOnceAnswered",
+     [](TapToPlace& t) {
+       const Move wrong = t.WrongMove();
+       for (const Move& m : t.RightMoves()) {
+         t.TapAt(m.first->position());
+         t.TapAt(m.second->position());
+         t.Wait(0.5);
+       }
+       // While the answer is read out: a drag of another piece, then taps.
+       t.DragAt(wrong.first->position(), wrong.second->position());
+       t.TapAt(wrong.first->position());
+       t.TapAt(wrong.second->position());
+       t.Wait(3);
+     },
+     0, true},
     {"AChoiceEndsWithItsQuestion",
      [](TapToPlace& t) {
        t.TapAt(t.WrongMove().first->position());

@@ -108,7 +108,9 @@ void MaxMin_Draggable::OnMouseUp() {
 
 void MaxMin_Draggable::Drop() {
   SceneObject* slot = target.get();
-  if (TestCollision(slot)) {
+  // Once the question is answered (its statement being read) another symbol let go
+  // there is no answer: home quietly, no buzz over the reading.
+  if (TestCollision(slot) && activity::CurrentQuestion()) {
     const std::string symbol = textMesh ? textMesh->text : std::string();
     MaxMinController_Basic* basic = nullptr;
     MaxMinController* plain = nullptr;
