@@ -245,6 +245,16 @@ void Activity(Gallery& g, const tt::ActivityScene& scene) {
   std::snprintf(when, sizeof when, ", %.0f s in", g.SinceOpen());
   g.Shot(name + "_question", name + when);
 
+  // A piece that drags, chosen by a tap instead (lifted, its glow round it), then put
+  // down again by a second tap.
+  if (l.open && l.right && l.rightTo) {
+    g.Tap(*l.right);
+    g.RunFor(0.4);
+    g.Shot(name + "_chosen", name + ": a piece chosen by a tap");
+    g.Tap(*l.right);
+    g.RunFor(0.4);
+  }
+
   // The right answer: a tap or a drag, and again where it takes more than one
   // (each tile of the ordering), until the look sees the question answered.
   bool touched = false, answered = false;

@@ -39,7 +39,7 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* kUsage =
     "usage: tallytots [--fullscreen] [--window WxH] [--scene NAME] [--seed N] [--touch] [--headless]\n"
     "                 [--seconds N] [--screenshot PATH] [--screenshot-every S] [--trace] [--bench-frames N]\n"
-    "                 [--autoplay [--autoplay-wrong P] [--sets N] [--census]] [--monkey N]\n"
+    "                 [--autoplay [--autoplay-wrong P] [--sets N] [--census] [--input taps]] [--monkey N]\n"
     "                 [--export-history FILE] [--version] [--help]\n";
 
 constexpr const char* kHelp =
@@ -63,6 +63,8 @@ constexpr const char* kHelp =
     "  --sets N           with --autoplay: quit after N sets (no time limit unless --seconds)\n"
     "  --census           with --autoplay: print memory and live handles, objects and routines\n"
     "                     after 10 sets and at the end\n"
+    "  --input taps       with --autoplay: never drag; each piece is tapped, then its place\n"
+    "                     (a press that slides further than a tap exits with 3)\n"
     "  --monkey N         N random taps, presses and drags over every scene (--seed); an error\n"
     "                     line, a stall or a pass through the grown-ups' gate exits with 3\n"
     "  --export-history FILE  write what was played as a CSV file (a header row, then a row\n"
@@ -88,6 +90,8 @@ struct Options {
   double autoplayWrong = 0.3;
   bool autoplayWrongGiven = false;
   long sets = 0, monkey = 0;
+  tt::RobotInput input = tt::RobotInput::Pointer;
+  bool inputGiven = false;
   std::string exportHistory;
 };
 
@@ -159,6 +163,18 @@ std::string Parse(int argc, char** argv, Options& o) {
       }
     } else if (a == "--sets") {
       if (!value(v) || !ParseInt(v, o.sets) || o.sets <= 0) return "--sets needs a count above 0";
+    } else if (a == "--input") {
+      if (!value(v)) return "--input needs how the robot touches: taps";
+      o.inputGiven = true;
+      if (v == "pointer") {
+        o.input = tt::RobotInput::Pointer;
+      } else if (v == "taps") {
+        o.input = tt::RobotInput::Taps;
+      } else if (v == "keys" || v == "switch") {
+        return "--input " + v + " is not in this build yet (taps is)";
+      } else {
+        return "--input needs pointer or taps, not '" + v + "'";
+      }
     } else if (a == "--monkey") {
       if (!value(v) || !ParseInt(v, o.monkey) || o.monkey <= 0)
         return "--monkey needs a count of touches above 0";
@@ -179,8 +195,8 @@ std::string Parse(int argc, char** argv, Options& o) {
     }
   }
   if (o.autoplay && o.monkey > 0) return "--autoplay and --monkey cannot go together";
-  if (!o.autoplay && (o.sets > 0 || o.census || o.autoplayWrongGiven))
-    return "--sets, --census and --autoplay-wrong go with --autoplay";
+  if (!o.autoplay && (o.sets > 0 || o.census || o.autoplayWrongGiven || o.inputGiven))
+    return "--sets, --census, --autoplay-wrong and --input go with --autoplay";
   if (o.screenshotEvery > 0 && o.screenshot.empty()) return "--screenshot-every needs --screenshot PATH";
   if (o.headless && !o.screenshot.empty()) return "--screenshot needs a window; it cannot go with --headless";
   // A window is made to fit its screen; without one there is nothing to fit to.
@@ -263,7 +279,7 @@ std::unique_ptr<tt::Robot> MakeRobot(const Options& o, tt::robot::Inject inject)
   uint64_t seed = o.seeded ? o.seed : 1;
   if (o.autoplay) {
     robot = std::make_unique<tt::Autoplay>(
-        tt::AutoplayOptions{o.autoplayWrong, seed, o.touch, o.sets, o.census}, std::move(inject));
+        tt::AutoplayOptions{o.autoplayWrong, seed, o.touch, o.sets, o.census, o.input}, std::move(inject));
   } else if (o.monkey > 0) {
     tt::MonkeyOptions m;
     m.touches = o.monkey;

@@ -18,7 +18,8 @@ struct Look {
   std::string question;       // what is asked (a new one starts the question's clock)
   std::optional<Vec3> right;  // where a touch would give the answer now
   std::optional<Vec3> wrong;  // where a touch would give a wrong answer now
-  // Pieces are dragged, not tapped: from right (wrong) to here.
+  // Pieces are dragged, not tapped: from right (wrong) to here (with --input taps,
+  // the piece tapped, then here).
   std::optional<Vec3> rightTo, wrongTo;
   int triedWrong = 0;  // wrong answers the scene shows as given
   // A wrong piece goes home and leaves nothing to see: the try counts once made.

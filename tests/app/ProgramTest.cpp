@@ -73,6 +73,21 @@ TEST(Program, AutoplayFinishesASetInEveryActivityScene) {
   }
 }
 
+// --input taps: a set in each activity that drags, by taps alone; one voice at a
+// time, every wrong answer heard, no press slid.
+TEST(Program, AutoplayByTapsFinishesASetWhereverPiecesAreDragged) {
+  for (const char* scene : {"compare_basic", "sorting_scene", "multiplication_quiz_scene"}) {
+    SCOPED_TRACE(scene);
+    Outcome r = Program(std::string("--headless --autoplay --input taps --sets 1 --seed 7 --scene ") + scene);
+    EXPECT_EQ(r.status, 0) << r.output.substr(r.output.size() > 4000 ? r.output.size() - 4000 : 0);
+    const std::string line = r.Line("autoplay: ");
+    EXPECT_TRUE(Lists(line, scene)) << line;
+    EXPECT_NE(line.find(", 0 speech overlaps,"), std::string::npos) << line;
+    EXPECT_NE(line.find(", 0 wrong answers unheard"), std::string::npos) << line;
+    EXPECT_NE(line.find(", 0 presses slid past a tap"), std::string::npos) << line;
+  }
+}
+
 TEST(Program, MonkeyVisitsEveryCardAndFindsNothing) {
   Outcome r = Program("--headless --monkey 3000 --seed 3");
   EXPECT_EQ(r.status, 0) << r.output.substr(r.output.size() > 4000 ? r.output.size() - 4000 : 0);
@@ -167,7 +182,8 @@ TEST(Program, TheCensusEndsEveryRunWithItsLine) {
 
 TEST(Program, RobotOptionsAreCheckedLikeAnyOther) {
   for (const char* bad : {"--autoplay --monkey 5", "--sets 3", "--autoplay --autoplay-wrong 1.5",
-                          "--autoplay-wrong 0.5", "--monkey 0", "--census", "--screenshot-every 30"}) {
+                          "--autoplay-wrong 0.5", "--monkey 0", "--census", "--screenshot-every 30",
+                          "--input taps", "--autoplay --input", "--autoplay --input wiggles"}) {
     EXPECT_EQ(Program(std::string("--headless ") + bad).status, 2) << bad;
   }
 }

@@ -12,6 +12,7 @@
 #include "app/robot/Monkey.h"
 #include "core/PlayTime.h"
 #include "platform/Application.h"
+#include "platform/Drag.h"
 #include "platform/Preferences.h"
 #include "platform/Render.h"
 #include "scenes/SceneKit.h"
@@ -132,6 +133,56 @@ INSTANTIATE_TEST_SUITE_P(Scenes, AutoplayWrong,
                                            WrongCase{"addition_scene", 1, 5},
                                            WrongCase{"subtraction_scene", 0, 0}),
                          [](const auto& info) { return std::string(info.param.scene); });
+
+// --input taps: every activity that drags played by taps alone, every first try
+// wrong: the set is five answers, each wrong try heard, no press ever slides.
+class AutoplayTaps : public Robots, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AutoplayTaps, PlaysASetWithoutADrag) {
+  Preferences::SetInt("privacy", 1);
+  AutoplayOptions o{1, 3, false, 1, false};
+  o.input = RobotInput::Taps;
+  Autoplay a(o, Finger());
+  ASSERT_TRUE(BootInto(GetParam()));
+  Play(a, 180);
+  EXPECT_EQ(a.failure(), "");
+  EXPECT_TRUE(a.finished());
+  EXPECT_EQ(a.setsPerScene(), (std::map<std::string, int>{{GetParam(), 1}}));
+  EXPECT_EQ(a.questionsAnswered(), 5);
+  EXPECT_EQ(a.wrongAnswers(), 5);
+  EXPECT_EQ(a.heard().overlaps(), 0);
+  EXPECT_EQ(a.heard().unheardWrong(), 0);
+  EXPECT_NE(a.Summary().find(", 0 presses slid past a tap"), std::string::npos) << a.Summary();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, AutoplayTaps,
+                         ::testing::Values("compare_basic", "compare_scene", "sorting_scene",
+                                           "multiplication_quiz_scene"),
+                         [](const auto& info) { return std::string(info.param); });
+
+// The hand counts every press that goes further than a tap may, and only those.
+TEST_F(Robots, TheHandCountsPressesThatSlide) {
+  Preferences::SetInt("privacy", 1);
+  ASSERT_TRUE(BootInto("compare_basic"));
+  robot::Hand hand(Finger(), true);
+  auto finish = [&] {
+    for (int i = 0; i < 120 && hand.busy(); ++i) {
+      hand.Tick();
+      Step();
+    }
+  };
+  hand.Tap({0, 0, 0});
+  finish();
+  const double now = robot::Now();
+  hand.Press(1, robot::ScreenOf({0, 0, 0}), now);
+  hand.Move(1, robot::ScreenOf({PointerDrag::kTapSlop * 0.8f, 0, 0}), now + 0.05);
+  hand.Release(1, robot::ScreenOf({PointerDrag::kTapSlop * 0.8f, 0, 0}), now + 0.1);
+  finish();
+  EXPECT_EQ(hand.slid(), 0) << "a wobble is still a tap";
+  hand.Drag({0, 0, 0}, {2, 0, 0});
+  finish();
+  EXPECT_EQ(hand.slid(), 1);
+}
 
 // Something a child would be stuck on, and the one line that names it.
 struct StallCase {

@@ -1,6 +1,7 @@
 // A piece dragged by the pointer: it follows the finger that pressed it (or the
 // mouse) at its own depth, ignores a second finger, and the release reaches it
-// wherever the pointer is, outside the window too.
+// wherever the pointer is, outside the window too. A press that stays within the
+// tap slop is a tap.
 #include "platform/Drag.h"
 #include "platform/Physics.h"
 #include "support/GameHarness.h"
@@ -11,14 +12,17 @@ namespace {
 struct Piece : Component {
   PointerDrag drag;
   int releases = 0;
+  bool movedAtRelease = false;
   void OnMouseDown() override { drag.Begin(); }
   void OnMouseUp() override {
+    movedAtRelease = drag.Moved();
     drag.End();
     ++releases;
   }
   void Update() override {
     Vec3 w;
     if (drag.Follow(gameObject(), &w)) gameObject()->SetPosition({w.x, w.y, gameObject()->position().z});
+    if (drag.active()) drag.Moved();
   }
 };
 
@@ -81,6 +85,34 @@ TEST_F(DragTest, ASecondFingerNeverMovesThePiece) {
   EXPECT_EQ(piece->releases, 1);
   EXPECT_NEAR(At().x, 0, 0.02f);
   EXPECT_NEAR(At().y, 2, 0.02f);
+}
+
+// Moves within the slop (one way, then the other) leave a tap; once past it the
+// press is a drag, even back where it began. By finger and by mouse alike.
+TEST_F(DragTest, APressThatStaysWithinTheSlopIsATap) {
+  const float in = PointerDrag::kTapSlop * 0.8f, out = PointerDrag::kTapSlop * 1.2f;
+  struct Case {
+    bool touch;
+    std::vector<Vec3> path;  // from the press, then its moves; released at the last
+    bool moved;
+  };
+  const Case cases[] = {
+      {false, {{0, 0, 0}}, false},
+      {false, {{0, 0, 0}, {in, 0, 0}, {-in, 0, 0}, {0, in, 0}}, false},
+      {true, {{0, 0, 0}, {0, -in, 0}}, false},
+      {false, {{0, 0, 0}, {out, 0, 0}}, true},
+      {true, {{0, 0, 0}, {0, out, 0}, {0, 0, 0}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.touch ? "finger" : "mouse") << ", " << c.path.size() << " points");
+    piece->gameObject()->SetPosition({-2, 0, -0.5f});
+    UseTouch(c.touch);
+    const Vec3 at{-2, 0, 0};
+    PressScreen(ToScreen(at + c.path[0]));
+    for (size_t i = 1; i < c.path.size(); ++i) MoveScreen(ToScreen(at + c.path[i]));
+    ReleaseScreen(ToScreen(at + c.path.back()));
+    EXPECT_EQ(piece->movedAtRelease, c.moved);
+  }
 }
 
 }  // namespace

@@ -116,14 +116,14 @@ TEST_F(Comparing, CountersShowSmallNumbersOnly) {
   }
 }
 
-// Let go away from the slot, or merely touched: no answer, so home again quietly,
-// however far it was moved.
+// Let go away from the slot: no answer, so home again quietly, however far it was
+// moved (a mere touch chooses it: TapToPlaceTest.cpp).
 TEST_F(Comparing, SymbolsLetGoAwayFromTheSlotGoHome) {
   Open("compare_basic", 20);
   SceneObject* eq = Symbol("=");
   RunFor(0.6);
   const Vec3 home = eq->position();
-  for (Vec3 by : {Vec3{0, 0, 0}, Vec3{0.5f, 0.2f, 0}, Vec3{1.2f, 0, 0}, Vec3{0, 1.0f, 0}}) {
+  for (Vec3 by : {Vec3{0.5f, 0.2f, 0}, Vec3{1.2f, 0, 0}, Vec3{0, 1.0f, 0}}) {
     SCOPED_TRACE(::testing::PrintToString(by.x) + "," + ::testing::PrintToString(by.y));
     RunFor(2.5);  // any encouragement before is over
     ClearAudio();

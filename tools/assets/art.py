@@ -593,6 +593,17 @@ def number_tile():
                '<rect x="7" y="7" width="86" height="80" rx="15" fill="#FFFDF5"/>' % YELLOW)
 
 
+def chosen_glow():
+    """Round a piece a tap has chosen: a warm blurred halo under a bright rim. The
+    piece (1.4 of the 2.0 units) covers the middle; the rim shows just outside it."""
+    defs = '<filter id="halo" x="-25%" y="-25%" width="150%" height="150%"><feGaussianBlur stdDeviation="6"/></filter>'
+    return doc(200, 200,
+               '<rect x="20" y="20" width="160" height="160" rx="40" fill="none" stroke="#FFB300" '
+               'stroke-width="22" filter="url(#halo)"/>'
+               '<rect x="24" y="24" width="152" height="152" rx="36" fill="none" stroke="#FFE45C" stroke-width="9"/>',
+               defs=defs)
+
+
 def sign(kind, colour):
     return doc(100, 100, '<g transform="translate(0,5)">%s%s</g>'
                % (symbol_path(kind, 30, lighten(colour, -0.3)), '<g transform="translate(0,-4)">%s</g>'
@@ -974,6 +985,7 @@ def sprite_recipes(twemoji_dir):
     add("symbol_slot", doc(100, 100, dashed_slot(100)), 1.6, 1.6)
     add("number_tile", number_tile(), 1.4, 1.4)
     add("number_slot", doc(100, 100, dashed_slot(100)), 1.5, 1.5)
+    add("chosen_glow", chosen_glow(), 2.0, 2.0)
     add("order_cue_ascending", order_cue(True), 1.4, 0.9)
     add("order_cue_descending", order_cue(False), 1.4, 0.9)
     for kind in CARDS:

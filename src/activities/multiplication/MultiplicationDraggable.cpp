@@ -32,6 +32,9 @@ void MultiplicationDraggable::SetOrders(int bg) {
 }
 
 void MultiplicationDraggable::OnMouseDown() {
+  if (flying()) return;
+  PressBegan();
+  pressedAt_ = gameObject()->position();
   // Caught on its way home: it is the child's again.
   home_.Kill();
   clicked = true;
@@ -43,12 +46,37 @@ void MultiplicationDraggable::Update() {
   if (!clicked) return;
   Vec3 w;
   if (drag_.Follow(gameObject(), &w)) gameObject()->SetPosition(w);
+  if (drag_.Moved()) DragBegan();
+}
+
+// Put down while held (a drag began from it), it stays in front with the finger.
+void MultiplicationDraggable::Lifted(bool up) {
+  if (up || !clicked) SetOrders(up ? kDragOrder : kRestOrder);
+}
+
+void MultiplicationDraggable::PlaceOn(SceneObject* place) {
+  home_.Kill();
+  SetOrders(kDragOrder);
+  FlyTo(place->position(), [this] { Drop(); });
 }
 
 void MultiplicationDraggable::OnMouseUp() {
   if (!clicked) return;
   clicked = false;
+  const bool tapped = !drag_.Moved();
   drag_.End();
+  if (tapped) {
+    // Back where the press found it (its middle went under the finger), and home
+    // if it was on its way there.
+    gameObject()->SetPosition(pressedAt_);
+    if (Vec3::Distance(pressedAt_, initialPosition) > 0.01f) ReturnHome();
+    Tapped();
+    return;
+  }
+  Drop();
+}
+
+void MultiplicationDraggable::Drop() {
   currentPos = gameObject()->position();
   SceneObject* goal = target.get();
   MultiplicationController* c = controller.get();
@@ -76,7 +104,7 @@ void MultiplicationDraggable::ReturnHome() {
   Ref<MultiplicationDraggable> self(this);
   home_ = Tween::MoveTo(gameObject(), initialPosition, 0.5f, Ease::OutQuad).OnComplete([self] {
     MultiplicationDraggable* d = self.get();
-    if (d && !d->clicked) d->SetOrders(kRestOrder);
+    if (d && !d->clicked && !d->chosen()) d->SetOrders(kRestOrder);
   });
 }
 

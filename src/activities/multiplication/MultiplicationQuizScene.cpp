@@ -6,6 +6,7 @@
 #include "activities/multiplication/MultiplicationActivities.h"
 #include "activities/multiplication/MultiplicationController.h"
 #include "activities/multiplication/MultiplicationDraggable.h"
+#include "core/TapChoice.h"
 #include "narration/Words.h"
 #include "platform/Audio.h"
 #include "platform/Physics.h"
@@ -29,6 +30,8 @@ TextMesh* AskableNumber(const std::string& name, float x) {
   box->localScale = {1.3f, 1.3f, 1};
   box->SetActive(false);
   t->gameObject()->AddComponent<BoxCollider2D>()->size = {1.9f, 1.9f};
+  // An option chosen by a tap comes here at a tap on the question mark.
+  t->gameObject()->AddComponent<TapPlace>();
   return t;
 }
 
@@ -73,6 +76,8 @@ void BuildMultiplicationQuizScene() {
     auto* box = o->AddComponent<BoxCollider2D>();
     box->size = {1.6f, 1.6f};
     auto* drag = o->AddComponent<MultiplicationDraggable>();
+    drag->glowSize = 1.6f;
+    drag->glowOrder = MultiplicationDraggable::kDragOrder - 1;
     drag->controller = ctl;
     drag->textMesh = label;
     drag->bgRenderer = bg->GetComponent<SpriteRenderer>();

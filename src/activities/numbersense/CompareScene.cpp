@@ -7,6 +7,7 @@
 #include "activities/numbersense/NumberClick.h"
 #include "activities/numbersense/NumbersenseActivities.h"
 #include "activities/numbersense/SignsExplanation.h"
+#include "core/TapChoice.h"
 #include "effects/ObjectEffects.h"
 #include "platform/Physics.h"
 #include "scenes/SceneKit.h"
@@ -20,6 +21,9 @@ using kit::Pic;
 void BuildCompareSymbols(SceneObject** lesser, SceneObject** equal, SceneObject** greater, SceneObject** slot,
                          float slotY) {
   SceneObject* s = kit::SpriteObject("slot", Pic("symbol_slot"), {0, slotY, 0}, 0);
+  // A symbol chosen by a tap comes here at a tap on the slot.
+  s->AddComponent<BoxCollider2D>()->size = {1.6f, 1.6f};
+  s->AddComponent<TapPlace>();
   // The question mark goes with the slot once the symbol is in.
   SceneObject* q = kit::SpriteObject("question_mark", Pic("question_mark"), {0, 0, 0}, 1, s);
   q->localScale = {0.8f, 0.8f, 1};

@@ -22,7 +22,10 @@ std::string Statement(const MaxMinController_Basic* basic, const MaxMinControlle
 }
 }  // namespace
 
-void MaxMin_Draggable::Awake() { isTouchDevice = Application::isMobilePlatform(); }
+void MaxMin_Draggable::Awake() {
+  TapPiece::Awake();
+  isTouchDevice = Application::isMobilePlatform();
+}
 
 void MaxMin_Draggable::Start() { initialPosition = gameObject()->position(); }
 
@@ -32,8 +35,10 @@ void MaxMin_Draggable::SetOrders(int sprite, int label) {
 }
 
 void MaxMin_Draggable::OnMouseDown() {
-  if (snapped) return;
+  if (snapped || flying()) return;
+  PressBegan();
   drag = true;
+  pressedAt_ = gameObject()->position();
   // Caught on its way home: the finger has it now, not the spring.
   home_.Kill();
   pointer_.Begin();
@@ -46,7 +51,9 @@ void MaxMin_Draggable::OnMouseDown() {
 }
 
 void MaxMin_Draggable::Update() {
-  if (drag) DragMe();
+  if (!drag) return;
+  DragMe();
+  if (pointer_.Moved()) DragBegan();
 }
 
 void MaxMin_Draggable::DragMe() {
@@ -64,12 +71,46 @@ void MaxMin_Draggable::GoHome() {
   SetOrders(0, 1);
 }
 
+// Put down while held (a drag began from it), it stays on top with the finger.
+void MaxMin_Draggable::Lifted(bool up) {
+  if (up) {
+    SetOrders(2, 3);
+  } else if (!drag) {
+    SetOrders(0, 1);
+  }
+}
+
+void MaxMin_Draggable::PlaceOn(SceneObject* place) {
+  home_.Kill();
+  SetOrders(2, 3);
+  const Vec3 at = place->position();
+  // At the height a dragged symbol is let go.
+  FlyTo({at.x, at.y, -0.5f}, [this] {
+    if (!snapped) Drop();
+  });
+}
+
 void MaxMin_Draggable::OnMouseUp() {
   if (!drag) return;
   drag = false;
+  const bool tapped = !pointer_.Moved();
   pointer_.End();
+  if (tapped) {
+    // Where it was when pressed, on its way home if it was going there.
+    gameObject()->SetPosition(pressedAt_);
+    if (Vec3::Distance(pressedAt_, initialPosition) > 0.01f)
+      home_ = Tween::MoveTo(gameObject(), initialPosition, 0.5f, Ease::Spring);
+    Tapped();
+    return;
+  }
+  Drop();
+}
+
+void MaxMin_Draggable::Drop() {
   SceneObject* slot = target.get();
-  if (TestCollision(slot)) {
+  // Once the question is answered (its statement being read) another symbol let go
+  // there is no answer: home quietly, no buzz over the reading.
+  if (TestCollision(slot) && activity::CurrentQuestion()) {
     const std::string symbol = textMesh ? textMesh->text : std::string();
     MaxMinController_Basic* basic = nullptr;
     MaxMinController* plain = nullptr;

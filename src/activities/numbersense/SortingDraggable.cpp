@@ -38,6 +38,7 @@ std::string Placed(SceneObject* tile, const SceneObject* place) {
 }  // namespace
 
 void SortingDraggable::Awake() {
+  TapPiece::Awake();
   if (!StaticArrays::isTouchDevice && Application::isMobilePlatform()) StaticArrays::isTouchDevice = true;
 }
 
@@ -47,6 +48,9 @@ void SortingDraggable::SetOrders(int sprite, int label) {
 }
 
 void SortingDraggable::OnMouseDown() {
+  if (flying()) return;
+  PressBegan();
+  pressedAt_ = gameObject()->position();
   clicked = true;
   // Caught on its way home: it follows the finger from here, not the way home.
   home_.Kill();
@@ -58,6 +62,7 @@ void SortingDraggable::Update() {
   if (!clicked) return;
   Vec3 at;
   if (drag_.Follow(gameObject(), &at)) gameObject()->SetPosition(at);
+  if (drag_.Moved()) DragBegan();
 }
 
 SceneObject* SortingDraggable::FindAt(Vec3 pos) {
@@ -86,11 +91,45 @@ void SortingDraggable::DisableSlot() {
   if (SceneObject* g = go.get()) g->SetActive(false);
 }
 
+// Put down while held (a drag began from it), it stays on top with the finger.
+void SortingDraggable::Lifted(bool up) {
+  if (up) {
+    SetOrders(2, 3);
+  } else if (!clicked) {
+    SetOrders(0, 1);
+  }
+}
+
+void SortingDraggable::PlaceOn(SceneObject* place) {
+  home_.Kill();
+  SetOrders(2, 3);
+  const Vec3 at = place->position();
+  SceneObject* tile = gameObject();
+  FlyTo({at.x, at.y, tile->position().z}, [this] {
+    SetOrders(0, 1);
+    Drop();
+  });
+}
+
 void SortingDraggable::OnMouseUp() {
   if (!clicked) return;
-  SetOrders(0, 1);
   clicked = false;
+  const bool tapped = !drag_.Moved();
   drag_.End();
+  if (tapped) {
+    // Back where the press found it (its middle went under the finger), and home
+    // if it was on its way there.
+    SceneObject* tile = gameObject();
+    tile->SetPosition(pressedAt_);
+    if (Vec3::Distance(pressedAt_, initialPos) > 0.01f) home_ = Tween::MoveTo(tile, initialPos, 0.5f);
+    Tapped();
+    return;
+  }
+  SetOrders(0, 1);
+  Drop();
+}
+
+void SortingDraggable::Drop() {
   SceneObject* tile = gameObject();
   SceneObject* place = FindAt(tile->position());
   go = place;

@@ -1,6 +1,8 @@
 #pragma once
 // A numbered tile of the ordering activity: follows the finger, snaps onto its
-// own place, or goes home.
+// own place, or goes home. Tapped, it is chosen, and a tap on a place then sends
+// it there to be judged the same way.
+#include "core/TapChoice.h"
 #include "platform/Drag.h"
 #include "platform/Math.h"
 #include "platform/Object.h"
@@ -9,7 +11,7 @@
 
 namespace tt {
 
-class SortingDraggable : public Component {
+class SortingDraggable : public TapPiece {
  public:
   Ref<TextMesh> textMesh;
   bool clicked = false;
@@ -20,6 +22,8 @@ class SortingDraggable : public Component {
   void Update() override;
   void OnMouseDown() override;
   void OnMouseUp() override;
+  void Lifted(bool up) override;
+  void PlaceOn(SceneObject* place) override;
 
   // The place ("…slot") whose 3D collider lies within 1 of pos, nearest first.
   static SceneObject* FindAt(Vec3 pos);
@@ -29,7 +33,10 @@ class SortingDraggable : public Component {
  private:
   void DisableSlot();
   void SetOrders(int sprite, int label);
+  // Judged where it is now, as when let go there.
+  void Drop();
   PointerDrag drag_;
+  Vec3 pressedAt_{};
   TweenRef home_;
 };
 

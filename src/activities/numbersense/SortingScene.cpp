@@ -6,6 +6,7 @@
 #include "activities/numbersense/NumbersenseActivities.h"
 #include "activities/numbersense/SortingController.h"
 #include "activities/numbersense/SortingDraggable.h"
+#include "core/TapChoice.h"
 #include "effects/ObjectEffects.h"
 #include "platform/Physics.h"
 #include "scenes/SceneKit.h"
@@ -65,6 +66,8 @@ void BuildSortingScene() {
     const std::string tile = "Tile" + std::to_string(i);
     SceneObject* place = kit::SpriteObject(tile + "_slot", Pic("number_slot"), {kColumn[i], kPlaceY, 0}, -1);
     place->AddComponent<BoxCollider>()->size = {1.5f, 1.5f, 1};
+    // A tile chosen by a tap comes here at a tap on the place.
+    place->AddComponent<TapPlace>();
   }
 
   SceneObject* options = NewObject("Options");

@@ -13,6 +13,7 @@ namespace {
 constexpr double kQuestionLimit = 60;  // a question the robot cannot answer by then is a stall
 constexpr double kLoadLimit = 10;      // a tap that should load a scene
 constexpr double kSceneLimit = 120;    // menu, reward and start-up scenes
+constexpr double kPlaceAfter = 0.35;   // a child's second tap, on the place, after the piece's
 
 }  // namespace
 
@@ -110,6 +111,18 @@ void Autoplay::Tick() {
     }
   }
   if (failure_.empty()) hand_.Tick();
+  if (o_.input == RobotInput::Taps && hand_.slid() > 0) {
+    Fail("autoplay: a press in '" + scene_ + "' slid further than a tap may (--input taps never drags)");
+  }
+}
+
+void Autoplay::Move(Vec3 piece, Vec3 place) {
+  if (o_.input == RobotInput::Taps) {
+    hand_.Tap(piece);
+    hand_.Tap(place, 0.05, kPlaceAfter);
+  } else {
+    hand_.Drag(piece, place);
+  }
 }
 
 void Autoplay::PlayMenu() {
@@ -179,6 +192,9 @@ void Autoplay::PlayActivity(const ActivityScene& entry) {
     questionOpen_ = false;
   };
   if (!l.open) {
+    // A tapped piece lifts and flies before it is judged; the look waits for it to
+    // settle, and so does the question it was tapped for.
+    if (o_.input == RobotInput::Taps && now < nextTouch_) return;
     closeQuestion();
     if (now - idleSince_ > kQuestionLimit) {
       Fail("autoplay: stall: no question to answer in '" + scene_ + "' for 60 s");
@@ -229,7 +245,7 @@ void Autoplay::PlayActivity(const ActivityScene& entry) {
     if (l.wrong) {
       q_.triedBefore = l.triedWrong;
       if (l.wrongTo) {
-        hand_.Drag(*l.wrong, *l.wrongTo);
+        Move(*l.wrong, *l.wrongTo);
       } else {
         hand_.Tap(*l.wrong);
       }
@@ -248,7 +264,7 @@ void Autoplay::PlayActivity(const ActivityScene& entry) {
   }
   if (l.right) {
     if (l.rightTo) {
-      hand_.Drag(*l.right, *l.rightTo);
+      Move(*l.right, *l.rightTo);
     } else {
       hand_.Tap(*l.right);
     }
@@ -275,8 +291,10 @@ std::string Autoplay::Summary() const {
       longestWaitScene_.c_str(), longestWaitScene_.empty() ? "" : ")", ear_.overlaps(),
       ear_.firstOverlap().empty() ? "" : " (first: ", ear_.firstOverlap().c_str(),
       ear_.firstOverlap().empty() ? "" : ")", ear_.unheardWrong());
+  const std::string slid =
+      o_.input == RobotInput::Taps ? ", " + std::to_string(hand_.slid()) + " presses slid past a tap" : "";
   return "autoplay: " + std::to_string(setsFinished_) + " sets in " +
-         std::to_string(static_cast<long>(robot::Now())) + " s of game time (" + per + tail +
+         std::to_string(static_cast<long>(robot::Now())) + " s of game time (" + per + tail + slid +
          (stoppedBy_.empty() ? "" : "; " + stoppedBy_);
 }
 

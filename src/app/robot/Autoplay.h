@@ -24,6 +24,8 @@ struct AutoplayOptions {
   bool touch = false;   // fingers instead of the mouse
   long sets = 0;        // finish after this many sets (0: until the time is up)
   bool census = false;  // print memory and what is alive after 10 sets and at the end
+  // Taps: every piece is tapped, then its place; a press that slides is a finding.
+  RobotInput input = RobotInput::Pointer;
 };
 
 class Autoplay : public Robot {
@@ -56,6 +58,8 @@ class Autoplay : public Robot {
   void PlayReward();
   void PlayActivity(const ActivityScene& entry);
   void ExpectLoad(const std::string& what);
+  // A piece to its place: dragged, or (--input taps) tapped and its place tapped.
+  void Move(Vec3 piece, Vec3 place);
   void CensusLine(const char* when);
 
   AutoplayOptions o_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Drag.h"
 #include "platform/Engine.h"
 
 namespace tt::robot {
@@ -18,10 +19,10 @@ void Hand::Release(int finger, Vec2 px, double at) {
   queue_.push_back({PointerEvent::Type::TouchUp, finger, px, at, seq_++});
 }
 
-void Hand::Tap(Vec3 world, double hold) {
+void Hand::Tap(Vec3 world, double hold, double after) {
   int finger = touch_ ? 1 : 0;
   Vec2 px = ScreenOf(world);
-  double now = Now();
+  double now = Now() + after;
   Press(finger, px, now);
   Release(finger, px, now + hold);
 }
@@ -59,6 +60,19 @@ void Hand::Send(const Planned& p) {
   T kind = p.kind;
   if (!touch_) kind = kind == T::TouchDown ? T::MouseDown : kind == T::TouchUp ? T::MouseUp : T::MouseMove;
   inject_({kind, touch_ ? p.finger : 0, p.px});
+  auto press =
+      std::find_if(pressed_.begin(), pressed_.end(), [&](const Pressed& d) { return d.finger == p.finger; });
+  if (p.kind == T::TouchDown) {
+    if (press == pressed_.end()) pressed_.push_back({p.finger, p.px, false});
+  } else if (press != pressed_.end()) {
+    Vec3 a = WorldOf(press->from), b = WorldOf(p.px);
+    a.z = b.z = 0;
+    if (!press->slid && Vec3::Distance(a, b) > PointerDrag::kTapSlop) {
+      press->slid = true;
+      ++slid_;
+    }
+    if (p.kind == T::TouchUp) pressed_.erase(press);
+  }
   auto it = std::find_if(down_.begin(), down_.end(), [&](const auto& d) { return d.first == p.finger; });
   if (p.kind == T::TouchDown) {
     if (it == down_.end()) down_.push_back({p.finger, p.px});

@@ -37,8 +37,9 @@ class Hand {
   void Press(int finger, Vec2 px, double at);
   void Move(int finger, Vec2 px, double at);
   void Release(int finger, Vec2 px, double at);
-  // A tap at a world point: press now, release hold seconds later (at least a frame).
-  void Tap(Vec3 world, double hold = 0.05);
+  // A tap at a world point: press after `after` seconds, release hold seconds later
+  // (at least a frame).
+  void Tap(Vec3 world, double hold = 0.05, double after = 0);
   // Press at from, move there over seconds as a finger does, release at to.
   void Drag(Vec3 from, Vec3 to, double seconds = 0.4);
   // Sends what is due; once a frame, before the frame runs.
@@ -50,6 +51,9 @@ class Hand {
   // Lets a finger go at once, dropping the rest of its gesture.
   void LetGo(int finger);
   bool touch() const { return touch_; }
+  // Presses that went further than a tap may (PointerDrag::kTapSlop) before their
+  // release: every drag, and a tap that slid.
+  long slid() const { return slid_; }
 
  private:
   struct Planned {
@@ -64,6 +68,14 @@ class Hand {
   bool touch_;
   std::vector<Planned> queue_;
   std::vector<std::pair<int, Vec2>> down_;
+  // Where each finger that is down was pressed, and whether it has slid yet.
+  struct Pressed {
+    int finger;
+    Vec2 from;
+    bool slid;
+  };
+  std::vector<Pressed> pressed_;
+  long slid_ = 0;
   uint64_t seq_ = 0;
   long refused_ = 0;
 };

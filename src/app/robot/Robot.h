@@ -9,6 +9,11 @@
 
 namespace tt {
 
+// How a robot touches (--input): the pointer as a child's finger drags and taps
+// (Pointer); Taps never drags, every drag done as a tap on the piece and one on its
+// place; Keys and Switch go by the keyboard's highlight.
+enum class RobotInput { Pointer, Keys, Switch, Taps };
+
 class Robot {
  public:
   virtual ~Robot() = default;
