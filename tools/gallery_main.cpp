@@ -32,6 +32,7 @@
 #include "core/History.h"
 #include "core/NumberWords.h"
 #include "core/PlayTime.h"
+#include "core/SettingsStore.h"
 #include "core/StaticArrays.h"
 #include "narration/Data.h"
 #include "platform/Application.h"
@@ -456,6 +457,24 @@ void PlayEverything(Gallery& g) {
   g.Shot("menu", "menu");
   MenuDialog(g, "menu_settings", "menu: settings", {"Canvas/SettingsButton", kPassGate},
              "Canvas/SettingsDialog");
+  // Its other pages, with choices made: the voice muted, the music at two of five,
+  // calm on; one switch stepping every 1.5 s. Set back after, for the shots to come.
+  MenuDialog(
+      g, "menu_settings_sound", "menu: settings, sound and motion",
+      {"Canvas/SettingsButton", kPassGate, "Canvas/SettingsDialog/Panel/SoundTab",
+       "Canvas/SettingsDialog/Panel/SoundPage/Voice/Mute",
+       "Canvas/SettingsDialog/Panel/SoundPage/Music/Step2", "Canvas/SettingsDialog/Panel/SoundPage/Calm"},
+      "Canvas/SettingsDialog/Panel/SoundPage");
+  MenuDialog(g, "menu_settings_switches", "menu: settings, switches",
+             {"Canvas/SettingsButton", kPassGate, "Canvas/SettingsDialog/Panel/SwitchesTab",
+              "Canvas/SettingsDialog/Panel/SwitchesPage/Scan1"},
+             "Canvas/SettingsDialog/Panel/SwitchesPage/StepTime");
+  for (const char* key : {tt::StaticArrays::VOICE_MUTED, tt::StaticArrays::MUSIC_VOLUME,
+                          tt::StaticArrays::CALM, tt::StaticArrays::SCANNING}) {
+    tt::Preferences::Remove(key);
+  }
+  tt::Preferences::Save();
+  tt::SettingsStore::Apply();
   MenuDialog(g, "menu_privacy", "menu: privacy", {"Canvas/PrivacyButton"}, "Canvas/PrivacyDialog");
   MenuDialog(g, "menu_gate", "menu: grown-ups' gate", {"Canvas/SettingsButton"}, "Canvas/GrownUpGate");
   // Two of its three digits typed.
