@@ -255,7 +255,7 @@ SceneObject* SoundPage(SceneObject* sp, Settings* settings) {
   for (int r = 0; r < 3; ++r) {
     const Row& row = rows[r];
     SceneObject* line = NewObject(row.name, page);
-    line->localPosition = {0, 1.65f - kPitch * static_cast<float>(r), 0};
+    line->localPosition = {0, 1.75f - kPitch * static_cast<float>(r), 0};
     kit::Label(line, "Label", Words::Text(row.words), {-5.0f, 0, 0}, 0.45f);
     Settings::Level level;
     level.kind = row.kind;
@@ -284,7 +284,7 @@ SceneObject* SoundPage(SceneObject* sp, Settings* settings) {
     settings->levels.push_back(std::move(level));
   }
   // Calm: its box with the words beside it, one wide touch area.
-  UIImage* touch = kit::Image(page, "Calm", Pic("overlay"), {0, 1.65f - 3 * kPitch, 0}, {9.0f, kTarget});
+  UIImage* touch = kit::Image(page, "Calm", Pic("overlay"), {0, 1.85f - 3 * kPitch, 0}, {9.0f, kTarget});
   touch->color = {1, 1, 1, 0};
   UIImage* box = kit::Image(touch->gameObject(), "Box", Pic("toggle_off"), {-3.9f, 0, 0}, {1.0f, 1.0f});
   box->raycastTarget = false;
