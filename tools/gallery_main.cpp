@@ -32,6 +32,7 @@
 #include "core/History.h"
 #include "core/NumberWords.h"
 #include "core/PlayTime.h"
+#include "core/SettingsStore.h"
 #include "core/StaticArrays.h"
 #include "narration/Data.h"
 #include "platform/Application.h"
@@ -49,6 +50,7 @@
 #include "platform/backend/sdl/SdlPainter.h"
 #include "reward/RandomSpawner.h"
 #include "text_contrast.h"
+#include "touch_targets.h"
 
 namespace fs = std::filesystem;
 
@@ -80,11 +82,15 @@ struct Picture {
   std::vector<uint8_t> rgba;
   int w = 0, h = 0;
   std::vector<TextMeasure> texts;  // every text the shot drew, against its ground
+  std::string scene;
+  std::vector<tt::targets::Target> targets;  // with --targets: what can be touched
 };
 
 class Gallery {
  public:
   Gallery(tt::SdlBackend& w, Recorder& r, fs::path dir) : window_(w), recorder_(r), dir_(std::move(dir)) {}
+
+  float targetsPpi = 0;  // measure the touch targets at each shot, for this density
 
   std::vector<Picture> shots;
   std::vector<std::string> problems;
@@ -206,7 +212,12 @@ class Gallery {
       std::string err;
       if (!window_.SaveScreenshot(path.string(), &err)) problems.push_back(err);
     }
-    p.texts = tt::contrast::MeasureFrameTexts(window_, recorder_.last);
+    p.scene = scene_;
+    if (targetsPpi > 0) {
+      p.targets = tt::targets::Measure(targetsPpi);
+    } else {
+      p.texts = tt::contrast::MeasureFrameTexts(window_, recorder_.last);
+    }
     if (dir_.empty()) p.rgba.clear();  // measured only: neither written nor put on a sheet
     shots.push_back(std::move(p));
   }
@@ -466,6 +477,24 @@ void PlayEverything(Gallery& g) {
   g.Shot("menu", "menu");
   MenuDialog(g, "menu_settings", "menu: settings", {"Canvas/SettingsButton", kPassGate},
              "Canvas/SettingsDialog");
+  // Its other pages, with choices made: the voice muted, the music at two of five,
+  // calm on; one switch stepping every 1.5 s. Set back after, for the shots to come.
+  MenuDialog(
+      g, "menu_settings_sound", "menu: settings, sound and motion",
+      {"Canvas/SettingsButton", kPassGate, "Canvas/SettingsDialog/Panel/SoundTab",
+       "Canvas/SettingsDialog/Panel/SoundPage/Voice/Mute",
+       "Canvas/SettingsDialog/Panel/SoundPage/Music/Step2", "Canvas/SettingsDialog/Panel/SoundPage/Calm"},
+      "Canvas/SettingsDialog/Panel/SoundPage");
+  MenuDialog(g, "menu_settings_switches", "menu: settings, switches",
+             {"Canvas/SettingsButton", kPassGate, "Canvas/SettingsDialog/Panel/SwitchesTab",
+              "Canvas/SettingsDialog/Panel/SwitchesPage/Scan1"},
+             "Canvas/SettingsDialog/Panel/SwitchesPage/StepTime");
+  for (const char* key : {tt::StaticArrays::VOICE_MUTED, tt::StaticArrays::MUSIC_VOLUME,
+                          tt::StaticArrays::CALM, tt::StaticArrays::SCANNING}) {
+    tt::Preferences::Remove(key);
+  }
+  tt::Preferences::Save();
+  tt::SettingsStore::Apply();
   MenuDialog(g, "menu_privacy", "menu: privacy", {"Canvas/PrivacyButton"}, "Canvas/PrivacyDialog");
   MenuDialog(g, "menu_gate", "menu: grown-ups' gate", {"Canvas/SettingsButton"}, "Canvas/GrownUpGate");
   // Two of its three digits typed.
@@ -649,7 +678,47 @@ int Fail(const std::string& line) {
 }
 
 // Without out, the shots are only measured for their texts' contrast.
-int Render(int w, int h, const fs::path& out) {
+// Every shot's touch targets, one line each, and one line on stderr for each that
+// is smaller than its least or too near its neighbour; returns how many are.
+int TargetsReport(const std::vector<Picture>& shots, const std::string& size, float ppi) {
+  int small = 0;
+  std::printf("touch targets at %s, %.0f pixels to the inch (mm across x down, gap to the nearest)\n",
+              size.c_str(), ppi);
+  for (const Picture& p : shots) {
+    // Play is where a child's finger is least sure; the shell's screens are tapped less.
+    const bool play =
+        p.scene != "startup" && p.scene != "menu" && p.scene != "progress" && p.scene != "goodbye";
+    const float least = play ? tt::targets::kLeastInPlayMm : tt::targets::kLeastMm;
+    for (const tt::targets::Target& t : p.targets) {
+      // What grows in, goes or flies is judged where it stands still (the shots mid-question).
+      const bool tooSmall = !t.changing && std::min(t.wMm, t.hMm) < least - 0.05f;
+      const bool tooNear =
+          !t.changing && !t.moving && t.gapMm >= 0 && t.gapMm < tt::targets::kLeastGapMm - 0.05f;
+      char line[512];
+      std::snprintf(
+          line, sizeof line, "%s\t%s\t%.1f x %.1f\t%s%s%s", p.name.c_str(), t.name.c_str(), t.wMm, t.hMm,
+          t.gapMm < 0
+              ? "-"
+              : (std::to_string(std::lround(t.gapMm * 10) / 10.0).substr(0, 4) + " to " + t.nearest).c_str(),
+          t.on.empty() ? "" : ("\ton " + t.on).c_str(),
+          tooSmall || tooNear ? "\tTOO SMALL"
+          : t.changing        ? "\tchanging"
+          : t.moving          ? "\tmoving"
+                              : "");
+      std::printf("%s\n", line);
+      if (tooSmall || tooNear) {
+        ++small;
+        std::fprintf(stderr, "%s %s: %s is %.1f x %.1f mm (least %.0f), %.1f mm from %s (least %.0f)\n",
+                     size.c_str(), p.name.c_str(), t.name.c_str(), t.wMm, t.hMm, least, t.gapMm,
+                     t.nearest.c_str(), tt::targets::kLeastGapMm);
+      }
+    }
+  }
+  std::printf("%s: %d targets too small or too near\n", size.c_str(), small);
+  return small;
+}
+
+int Render(int w, int h, const fs::path& out, float targetsPpi = 0) {
   const bool contrastOnly = out.empty();
   std::string err;
 #ifdef TT_ASSET_DIR
@@ -711,6 +780,7 @@ int Render(int w, int h, const fs::path& out) {
   tt::AudioLog::Enable(true);
 
   Gallery g(window, recorder, dir);
+  g.targetsPpi = targetsPpi;
   PlayEverything(g);
 
   fs::path sheet = out / ("sheet_" + size + ".png");
@@ -734,6 +804,11 @@ int Render(int w, int h, const fs::path& out) {
   for (const std::string& p : g.problems)
     std::fprintf(stderr, "tt_gallery %s: %s\n", size.c_str(), p.c_str());
   if (!sheetOk) return Fail(err);
+  if (targetsPpi > 0) {
+    const int small = TargetsReport(g.shots, size, targetsPpi);
+    if (!g.problems.empty()) return 3;
+    return small == 0 ? 0 : 1;
+  }
   if (contrastOnly) {
     std::vector<std::string> low = ContrastReport(g.shots, stdout, false);
     for (const std::string& l : low) std::fprintf(stderr, "%s %s\n", size.c_str(), l.c_str());
@@ -837,7 +912,8 @@ int Compare(const fs::path& a, const fs::path& b) {
 }
 
 constexpr const char* kUsage =
-    "usage: tt_gallery --size WxH OUTDIR | tt_gallery --contrast WxH | tt_gallery --compare DIR_A DIR_B\n";
+    "usage: tt_gallery --size WxH OUTDIR | tt_gallery --contrast WxH | tt_gallery --targets WxH PPI | "
+    "tt_gallery --compare DIR_A DIR_B\n";
 
 }  // namespace
 
@@ -849,7 +925,14 @@ int main(int argc, char** argv) {
     return rc;
   }
   const bool contrast = args.size() == 2 && args[0] == "--contrast";
-  if (contrast || (args.size() == 3 && args[0] == "--size")) {
+  const bool targets = args.size() == 3 && args[0] == "--targets";
+  float ppi = 0;
+  if (targets &&
+      (std::from_chars(args[2].data(), args[2].data() + args[2].size(), ppi).ec != std::errc() || ppi <= 0)) {
+    std::fprintf(stderr, "tt_gallery: pixels to the inch like 128, not '%s'\n%s", args[2].c_str(), kUsage);
+    return 2;
+  }
+  if (contrast || targets || (args.size() == 3 && args[0] == "--size")) {
     const std::string& s = args[1];
     size_t x = s.find('x');
     int w = 0, h = 0;
@@ -859,6 +942,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "tt_gallery: a size like 1920x1080, not '%s'\n%s", s.c_str(), kUsage);
       return 2;
     }
+    if (targets) return Render(w, h, fs::path(), ppi);
     return Render(w, h, contrast ? fs::path() : fs::path(args[2]));
   }
   std::fprintf(stderr, "%s", kUsage);

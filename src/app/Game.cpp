@@ -10,6 +10,7 @@
 #include "core/Activity.h"
 #include "core/PlayTime.h"
 #include "core/ProgressbarScript.h"
+#include "core/SettingsStore.h"
 #include "core/Startup.h"
 #include "core/StaticArrays.h"
 #include "platform/Application.h"
@@ -144,6 +145,7 @@ bool BootInto(std::string_view name) {
       StaticArrays::isTouchDevice = Application::isMobilePlatform();
       StaticArrays::upperRange = StoredRange();
       PlayTime::Load();
+      SettingsStore::Load();
       kit::MainCamera();
       BuildPersistentShell();
     });

@@ -13,6 +13,7 @@
 
 #include "app/Launcher.h"
 #include "core/History.h"
+#include "core/SettingsStore.h"
 #include "core/Startup.h"
 #include "platform/Application.h"
 #include "platform/Assets.h"
@@ -217,7 +218,9 @@ EMSCRIPTEN_KEEPALIVE int tt_web_save_prefs() {
 
 // Another tab stored its preferences (read back into the folder).
 EMSCRIPTEN_KEEPALIVE void tt_web_prefs_arrived() {
-  if (game) tt::Preferences::Reload();
+  if (!game) return;
+  tt::Preferences::Reload();
+  tt::SettingsStore::Apply();  // the sound and motion another tab set
 }
 
 // The tab that kept the history has gone: this one keeps it now, read again.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/PlayTime.h"
+#include "core/SettingsStore.h"
 #include "core/StaticArrays.h"
 #include "platform/Application.h"
 #include "platform/Assets.h"
@@ -51,6 +52,7 @@ void PreInitializingSceneScript::Start() {
   StaticArrays::isTouchDevice = Application::isMobilePlatform();
   StaticArrays::upperRange = StoredRange();
   PlayTime::Load();
+  SettingsStore::Load();
   Schedule(kSplashTime - splashShown, [this] { LoadNext(); });
 }
 

@@ -36,6 +36,20 @@ struct StaticArrays {
   static inline std::string pressOnMenu;
 
   static constexpr const char* RANGE = "RANGE";  // preferences key of the number range
+  // The settings' sound and motion (core/SettingsStore.h): each kind's level, 0..100
+  // (100 when none is stored), and whether it is muted (0/1).
+  static constexpr const char* VOICE_VOLUME = "voiceVolume";
+  static constexpr const char* SOUND_VOLUME = "soundVolume";
+  static constexpr const char* MUSIC_VOLUME = "musicVolume";
+  static constexpr const char* VOICE_MUTED = "voiceMuted";
+  static constexpr const char* SOUND_MUTED = "soundMuted";
+  static constexpr const char* MUSIC_MUTED = "musicMuted";
+  // Calm motion: no shakes, no fades, no darting (0/1).
+  static constexpr const char* CALM = "calm";
+  // Switch scanning: 0 off, 1 one switch stepping by itself, 2 two switches (one
+  // steps, one chooses); and the tenths of a second between steps, 10..40 (15).
+  static constexpr const char* SCANNING = "scanning";
+  static constexpr const char* SCAN_TENTHS = "scanTenths";
 
   // After a right answer: the next question of the set (this scene again), or
   // the reward scene after the last one.

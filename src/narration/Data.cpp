@@ -118,6 +118,8 @@ bool Data::LoadFromAssets(std::string* error) {
   for (const auto& [name, text] : Words::Table()["spoken"].items()) {
     if (const AudioClip* c = Assets::GetClip(name)) c->speech = true;
   }
+  // The tunes are music; every other clip is a sound (the settings set each kind).
+  for (const AudioClip* c : ClipGroup("music")) c->music = !c->speech;
   *this = std::move(d);
   return true;
 }

@@ -32,6 +32,8 @@ struct AudioClip {
   // Spoken words: at most one such clip sounds at a time, and the rest of the sound
   // drops under it (AudioSource). The catalogue marks them from the word table.
   mutable bool speech = false;
+  // Music (the tunes the activities play); marked by the catalogue, like speech.
+  mutable bool music = false;
   mutable void* backendData = nullptr;
   mutable bool pending = false;  // as a sprite's
 };

@@ -25,6 +25,13 @@ std::vector<AudioSource*>& Live() {
 }
 bool ducked = false;
 
+struct KindLevel {
+  float level = 1;
+  bool muted = false;
+};
+KindLevel levels[3];
+KindLevel& At(ClipKind k) { return levels[static_cast<int>(k)]; }
+
 std::string SourceName(const AudioSource& s) { return s.gameObject() ? s.gameObject()->name : std::string(); }
 
 void Record(AudioLogEntry e) {
@@ -33,7 +40,7 @@ void Record(AudioLogEntry e) {
                        : e.kind == AudioLogEntry::Kind::Current ? "play"
                                                                 : "play once";
     Trace(std::string("clip ") + what + " " + (e.clip.empty() ? "" : e.clip + " ") + "on " + e.source +
-          (e.kind != AudioLogEntry::Kind::Stop && !e.speech && e.gain < 1 ? " (under speech)" : ""));
+          (e.kind != AudioLogEntry::Kind::Stop && !e.speech && ducked ? " (under speech)" : ""));
   }
   if (logging) Entries().push_back(std::move(e));
 }
@@ -42,6 +49,20 @@ double Now() { return Engine::Get().unscaledNow; }
 }  // namespace
 
 void SetAudioOut(AudioOut* o) { out = o; }
+
+void AudioMix::Set(ClipKind kind, float level, bool muted) {
+  KindLevel& l = At(kind);
+  const KindLevel was = l;
+  l.level = std::clamp(level, 0.f, 1.f);
+  l.muted = muted;
+  if (l.level != was.level || l.muted != was.muted) AudioSource::UpdateGains();
+}
+float AudioMix::Level(ClipKind kind) { return At(kind).level; }
+bool AudioMix::Muted(ClipKind kind) { return At(kind).muted; }
+float AudioMix::Gain(ClipKind kind) { return At(kind).muted ? 0.f : At(kind).level; }
+void AudioMix::Reset() {
+  for (ClipKind k : {ClipKind::Voice, ClipKind::Sound, ClipKind::Music}) Set(k, 1, false);
+}
 void AudioLog::Enable(bool on) { logging = on; }
 const std::vector<AudioLogEntry>& AudioLog::entries() { return Entries(); }
 void AudioLog::Clear() { Entries().clear(); }
@@ -123,9 +144,21 @@ void AudioSource::UpdateDucking() {
   if (!out) return;
   for (AudioSource* s : Live()) {
     for (const Voice& v : s->voices_) {
-      if (!v.clip->speech) out->SetVolume(v.id, s->volume * (ducked ? kDuck : 1.f));
+      if (!v.clip->speech) out->SetVolume(v.id, s->GainOf(*v.clip));
     }
   }
+}
+
+void AudioSource::UpdateGains() {
+  if (!out) return;
+  for (AudioSource* s : Live()) {
+    s->Prune();
+    for (const Voice& v : s->voices_) out->SetVolume(v.id, s->GainOf(*v.clip));
+  }
+}
+
+float AudioSource::GainOf(const AudioClip& c) const {
+  return volume * (!c.speech && ducked ? kDuck : 1.f) * AudioMix::Gain(KindOf(c));
 }
 
 void AudioSource::StartVoice(const AudioClip* c, bool current) {
@@ -146,7 +179,7 @@ void AudioSource::StartVoice(const AudioClip* c, bool current) {
   Voice v{nextVoice++, c, now, now + c->length, current};
   voices_.push_back(v);
   if (c->speech) UpdateDucking();
-  const float gain = !c->speech && ducked ? kDuck : 1.f;
+  const float gain = (!c->speech && ducked ? kDuck : 1.f) * AudioMix::Gain(KindOf(*c));
   Record({current ? AudioLogEntry::Kind::Current : AudioLogEntry::Kind::OneShot, now, SourceName(*this),
           c->name, v.id, c->length, c->speech, gain});
   if (out) out->Start(sourceId(), v.id, *c, volume * gain);

@@ -9,6 +9,12 @@
 // Speech (a clip marked speech) is heard one clip at a time across every source:
 // a speech clip that starts ends any other that still sounds, and while speech
 // sounds every other clip plays kDuck lower (about 10.5 dB).
+//
+// Every clip is of one kind (speech is the voice, music is music, the rest are
+// sounds), and each kind has a level a grown-up sets: a clip sounds at its
+// source's volume times its kind's level (0 when muted), under the ducking. A
+// silent clip still plays for its length: what waits for the narrator waits the
+// same.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +23,23 @@
 #include "platform/Object.h"
 
 namespace tt {
+
+enum class ClipKind { Voice, Sound, Music };
+inline ClipKind KindOf(const AudioClip& c) {
+  return c.speech ? ClipKind::Voice : c.music ? ClipKind::Music : ClipKind::Sound;
+}
+
+// The levels of the three kinds; a change reaches the clips already sounding.
+struct AudioMix {
+  // level within [0, 1].
+  static void Set(ClipKind kind, float level, bool muted);
+  static float Level(ClipKind kind);
+  static bool Muted(ClipKind kind);
+  // The gain a clip of this kind takes: its level, or 0 when muted.
+  static float Gain(ClipKind kind);
+  // Every kind at full level, none muted (tests).
+  static void Reset();
+};
 
 class AudioSource : public Component {
  public:
@@ -47,6 +70,8 @@ class AudioSource : public Component {
   static void StopSpeech();
   // Follows speech's end for the clips under it; the engine calls it every frame.
   static void UpdateDucking();
+  // Sends every sounding clip its gain again (the mix changed).
+  static void UpdateGains();
 
  protected:
   void OnDetach() override;
@@ -55,6 +80,7 @@ class AudioSource : public Component {
   void Prune() const;
   void StartVoice(const AudioClip* c, bool current);
   void StopVoice(size_t index);
+  float GainOf(const AudioClip& c) const;
   mutable std::vector<Voice> voices_;
 };
 
@@ -67,7 +93,7 @@ struct AudioLogEntry {
   uint64_t voice = 0;  // a start's voice; a stop of one voice, or 0 for the whole source
   double length = 0;   // a start's clip length
   bool speech = false;
-  float gain = 1;  // a start's gain under the ducking
+  float gain = 1;  // a start's gain: the ducking times its kind's level
 };
 
 struct AudioLog {

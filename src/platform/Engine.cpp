@@ -6,6 +6,7 @@
 
 #include "platform/Audio.h"
 #include "platform/Log.h"
+#include "platform/Motion.h"
 #include "platform/Tween.h"
 
 namespace tt {
@@ -364,6 +365,8 @@ void Engine::Reset() {
   startQueue_.clear();
   Scheduler::Get().Reset();
   Tween::Reset();
+  Motion::SetCalm(false);
+  AudioMix::Reset();
   CompactBehaviours();
   behaviours_.clear();
   CancelPendingLoad();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Engine.h"
+#include "platform/Motion.h"
 #include "platform/Random.h"
 
 namespace tt {
@@ -204,7 +205,8 @@ TweenRef MakeFrom(Kind kind, SceneObject* o, Vec3 start, float time, Ease ease) 
 }
 
 TweenRef MakeShake(Kind kind, SceneObject* o, Vec3 amount, float time) {
-  if (!o) return {};
+  // Calm: the value stays where it is, as it would once the shake died away.
+  if (!o || Motion::Calm()) return {};
   TweenRef t = Make(kind, o, time, Ease::Linear);
   At(t).to = amount;
   return t;

@@ -47,7 +47,8 @@ TweenRef ScaleTo(SceneObject* o, Vec3 scale, float time, Ease ease = Ease::OutEx
 TweenRef ScaleFrom(SceneObject* o, Vec3 scale, float time, Ease ease = Ease::OutExpo);
 TweenRef RotateTo(SceneObject* o, float zDegrees, float time, Ease ease = Ease::OutExpo);
 TweenRef RotateBy(SceneObject* o, float zDegrees, float time, Ease ease = Ease::OutExpo);
-// Random offsets within ±amount on each axis, dying away over time (rotation: z, degrees).
+// Random offsets within ±amount on each axis, dying away over time (rotation: z, degrees);
+// none at all while motion is calm (Motion.h).
 TweenRef ShakePosition(SceneObject* o, Vec3 amount, float time);
 TweenRef ShakeRotation(SceneObject* o, Vec3 amount, float time);
 TweenRef ShakeScale(SceneObject* o, Vec3 amount, float time);

@@ -12,12 +12,15 @@
 #include "core/MenuController.h"
 #include "core/PlayTime.h"
 #include "core/Settings.h"
+#include "core/SettingsStore.h"
 #include "core/StaticArrays.h"
 #include "effects/FadeinText.h"
 #include "effects/Fading.h"
 #include "effects/ObjectEffects.h"
+#include "narration/Data.h"
 #include "narration/Words.h"
 #include "platform/Application.h"
+#include "platform/Audio.h"
 #include "platform/Engine.h"
 #include "scenes/MenuKit.h"
 #include "scenes/SceneKit.h"
@@ -152,32 +155,43 @@ void GrownUpsRow(SceneObject* canvas, MenuController* menu) {
   kit::Label(canvas, "Credits", Words::Text("menu.credits"), {0, -4.68f, 0}, 0.27f, kit::kInk, false);
 }
 
-// Settings: numbers up to 20 or up to 100, and the day's play time; the settings
-// button opens it, past the grown-ups' gate.
-void SettingsDialog(SceneObject* canvas, MenuController* menu) {
-  SceneObject* settingsObj = kit::Dialog(canvas, "SettingsDialog");
-  auto* settings = settingsObj->AddComponent<Settings>();
+// Settings, past the grown-ups' gate, in three pages with a tab each: numbers up to
+// 20 or up to 100 and the day's play time; each kind of sound's level and mute, and
+// calm motion; play with switches. Every control is at least kTarget across with
+// kGap between neighbours: on a phone (844x390) 9 mm and 2 mm.
+constexpr float kTarget = 1.45f, kGap = 0.35f;
+
+// A choice takes a tap anywhere on its box or its label: the picture and the label
+// lie on one touch area that carries the toggle.
+Toggle* ChoiceToggle(SceneObject* parent, const std::string& name, const std::string& label, Vec3 at,
+                     Vec2 area, float box, float text) {
+  UIImage* touch = kit::Image(parent, name, Pic("overlay"), at, area);
+  touch->color = {1, 1, 1, 0};
+  const float boxY = area.y / 2 - box / 2 - 0.05f;
+  UIImage* b = kit::Image(touch->gameObject(), "Box", Pic("toggle_off"), {0, boxY, 0}, {box, box});
+  b->raycastTarget = false;
+  UIImage* tick = kit::Image(touch->gameObject(), "Checkmark", Pic("toggle_on"), {0, boxY, 0}, {box, box});
+  tick->raycastTarget = false;
+  auto* t = touch->gameObject()->AddComponent<Toggle>();
+  t->checkmark = tick->gameObject();
+  kit::Label(touch->gameObject(), "Label", label, {0, boxY - box / 2 - text * 0.85f, 0}, text);
+  return t;
+}
+
+// A row of n places kStep apart, centred on x0.
+float RowX(int i, int n, float step, float x0 = 0) {
+  return x0 + (static_cast<float>(i) - static_cast<float>(n - 1) / 2) * step;
+}
+
+// Numbers up to 20 or 100, and the day's play time: on the panel itself, where the
+// robot and the tests have always found them.
+std::vector<Ref<SceneObject>> NumbersPage(SceneObject* sp, Settings* settings) {
   Ref<Settings> st(settings);
-  SceneObject* sp = kit::Panel(settingsObj, {11, 7.6f});
-  kit::Label(sp, "Heading", Words::Text("menu.settings.title"), {0, 3.0f, 0}, 0.55f);
-  // A choice takes a tap anywhere on its box or its label: the picture and the
-  // label lie on one touch area that carries the toggle.
-  auto makeToggle = [&](const std::string& name, const std::string& label, Vec3 at, Vec2 area, float box,
-                        float text) {
-    UIImage* touch = kit::Image(sp, name, Pic("overlay"), at, area);
-    touch->color = {1, 1, 1, 0};
-    const float boxY = area.y / 2 - box / 2 - 0.05f;
-    UIImage* b = kit::Image(touch->gameObject(), "Box", Pic("toggle_off"), {0, boxY, 0}, {box, box});
-    b->raycastTarget = false;
-    UIImage* tick = kit::Image(touch->gameObject(), "Checkmark", Pic("toggle_on"), {0, boxY, 0}, {box, box});
-    tick->raycastTarget = false;
-    auto* t = touch->gameObject()->AddComponent<Toggle>();
-    t->checkmark = tick->gameObject();
-    kit::Label(touch->gameObject(), "Label", label, {0, boxY - box / 2 - text * 0.85f, 0}, text);
-    return t;
-  };
-  Toggle* t20 = makeToggle("Toggle20", "20", {-1.8f, 1.5f, 0}, {2.4f, 2.3f}, 1.2f, 0.55f);
-  Toggle* t100 = makeToggle("Toggle100", "100", {1.8f, 1.5f, 0}, {2.4f, 2.3f}, 1.2f, 0.55f);
+  std::vector<Ref<SceneObject>> shows;
+  shows.emplace_back(
+      kit::Label(sp, "Heading", Words::Text("menu.settings.title"), {0, 2.2f, 0}, 0.5f)->gameObject());
+  Toggle* t20 = ChoiceToggle(sp, "Toggle20", "20", {-1.8f, 0.85f, 0}, {2.4f, 2.0f}, 1.1f, 0.5f);
+  Toggle* t100 = ChoiceToggle(sp, "Toggle100", "100", {1.8f, 0.85f, 0}, {2.4f, 2.0f}, 1.1f, 0.5f);
   settings->toggle20 = t20;
   settings->toggle100 = t100;
   // The two behave as one choice: touching the one that is on keeps it on.
@@ -191,27 +205,166 @@ void SettingsDialog(SceneObject* canvas, MenuController* menu) {
   };
   t20->onValueChanged = choose(20);
   t100->onValueChanged = choose(100);
+  shows.emplace_back(t20->gameObject());
+  shows.emplace_back(t100->gameObject());
 
   // The day's play time, one choice of six in a row; the settings show which is set.
-  kit::Label(sp, "PlayTimeHeading", Words::Text("menu.settings.playtime"), {0, 0.0f, 0}, 0.55f);
-  constexpr float kStep = 1.7f;
+  shows.emplace_back(
+      kit::Label(sp, "PlayTimeHeading", Words::Text("menu.settings.playtime"), {0, -0.55f, 0}, 0.5f)
+          ->gameObject());
   const int choices = static_cast<int>(std::size(PlayTime::kChoices));
   for (int i = 0; i < choices; ++i) {
     const int minutes = PlayTime::kChoices[i];
     const std::string label = minutes == 0
                                   ? Words::Text("menu.settings.off")
                                   : Words::Format("menu.settings.minutes", {{"n", std::to_string(minutes)}});
-    const float x = (static_cast<float>(i) - static_cast<float>(choices - 1) / 2) * kStep;
-    Toggle* t =
-        makeToggle("Limit" + std::to_string(minutes), label, {x, -1.5f, 0}, {1.6f, 2.1f}, 1.1f, 0.42f);
+    Toggle* t = ChoiceToggle(sp, "Limit" + std::to_string(minutes), label,
+                             {RowX(i, choices, 1.6f + kGap), -2.05f, 0}, {1.6f, 1.9f}, 1.0f, 0.4f);
     t->onValueChanged = [st, minutes](bool) {
       if (Settings* s = st.get()) s->SetPlayLimit(minutes);
     };
     settings->limitToggles.emplace_back(minutes, t);
+    shows.emplace_back(t->gameObject());
   }
-  settings->playedToday = kit::Label(sp, "PlayedToday", "", {0, -3.0f, 0}, 0.4f, kit::kInk, false);
+  settings->playedToday = kit::Label(sp, "PlayedToday", "", {0, -3.55f, 0}, 0.38f, kit::kInk, false);
+  shows.emplace_back(settings->playedToday->gameObject());
+  return shows;
+}
 
-  kit::ImageButton(sp, "CloseButton", Pic("btn_close"), {4.9f, 3.2f, 0}, kSmall, [st] {
+// Voice, sounds and music: a row each, with a speaker that crosses out to mute it
+// and five steps of its level, the lit bars growing; then calm motion.
+SceneObject* SoundPage(SceneObject* sp, Settings* settings) {
+  Ref<Settings> st(settings);
+  SceneObject* page = NewObject("SoundPage", sp);
+  settings->speakerOn = Pic("btn_speaker");
+  settings->speakerMuted = Pic("btn_muted");
+  struct Row {
+    ClipKind kind;
+    const char* name;
+    const char* words;
+    const AudioClip* sample;
+  };
+  const Data& d = Data::Main();
+  const Row rows[] = {{ClipKind::Voice, "Voice", "menu.settings.voice",
+                       d.appreciate.empty() ? nullptr : d.appreciate.front()},
+                      {ClipKind::Sound, "Sounds", "menu.settings.sounds",
+                       d.correctClips.empty() ? nullptr : d.correctClips.front()},
+                      {ClipKind::Music, "Music", "menu.settings.music", d.ascendingMusic}};
+  const int steps = SettingsStore::kVolumeSteps;
+  constexpr float kPitch = kTarget + kGap;
+  for (int r = 0; r < 3; ++r) {
+    const Row& row = rows[r];
+    SceneObject* line = NewObject(row.name, page);
+    line->localPosition = {0, 1.75f - kPitch * static_cast<float>(r), 0};
+    kit::Label(line, "Label", Words::Text(row.words), {-5.0f, 0, 0}, 0.45f);
+    Settings::Level level;
+    level.kind = row.kind;
+    level.sample = row.sample;
+    const ClipKind kind = row.kind;
+    Button* mute =
+        kit::ImageButton(line, "Mute", Pic("btn_speaker"), {-3.35f, 0, 0}, {kTarget, kTarget}, [st, kind] {
+          if (Settings* s = st.get()) s->ToggleMute(kind);
+        });
+    level.mute = mute->GetComponent<UIImage>();
+    for (int i = 0; i < steps; ++i) {
+      // The whole square takes the tap; the bar in it shows the level.
+      const int step = i + 1;
+      UIImage* touch = kit::Image(line, "Step" + std::to_string(step), Pic("overlay"),
+                                  {RowX(i, steps, kPitch, 1.5f), 0, 0}, {kTarget, kTarget});
+      touch->color = {1, 1, 1, 0};
+      auto* b = touch->gameObject()->AddComponent<Button>();
+      b->onClick = [st, kind, step] {
+        if (Settings* s = st.get()) s->SetLevel(kind, step);
+      };
+      const float h = 0.35f + 0.25f * static_cast<float>(i);
+      UIImage* bar = kit::Image(touch->gameObject(), "Bar", Pic("overlay"), {0, h / 2 - 0.6f, 0}, {0.8f, h});
+      bar->raycastTarget = false;
+      level.bars.emplace_back(bar);
+    }
+    settings->levels.push_back(std::move(level));
+  }
+  // Calm: its box with the words beside it, one wide touch area.
+  UIImage* touch = kit::Image(page, "Calm", Pic("overlay"), {0, 1.85f - 3 * kPitch, 0}, {9.0f, kTarget});
+  touch->color = {1, 1, 1, 0};
+  UIImage* box = kit::Image(touch->gameObject(), "Box", Pic("toggle_off"), {-3.9f, 0, 0}, {1.0f, 1.0f});
+  box->raycastTarget = false;
+  UIImage* tick = kit::Image(touch->gameObject(), "Checkmark", Pic("toggle_on"), {-3.9f, 0, 0}, {1.0f, 1.0f});
+  tick->raycastTarget = false;
+  auto* calm = touch->gameObject()->AddComponent<Toggle>();
+  calm->checkmark = tick->gameObject();
+  kit::Label(touch->gameObject(), "Label", Words::Text("menu.settings.calm"), {0.65f, 0, 0}, 0.42f);
+  calm->onValueChanged = [st](bool on) {
+    if (Settings* s = st.get()) s->SetCalm(on);
+  };
+  settings->calmToggle = calm;
+  return page;
+}
+
+// Off, one switch that steps by itself, two switches; with one switch, how long
+// each step waits. Only stored here: the scanning reads them.
+SceneObject* SwitchesPage(SceneObject* sp, Settings* settings) {
+  Ref<Settings> st(settings);
+  SceneObject* page = NewObject("SwitchesPage", sp);
+  kit::Label(page, "Heading", Words::Text("menu.settings.scanning"), {0, 2.2f, 0}, 0.5f);
+  const std::pair<int, const char*> modes[] = {{SettingsStore::kScanOff, "menu.settings.scan.off"},
+                                               {SettingsStore::kScanOneSwitch, "menu.settings.scan.one"},
+                                               {SettingsStore::kScanTwoSwitches, "menu.settings.scan.two"}};
+  for (int i = 0; i < 3; ++i) {
+    const int mode = modes[i].first;
+    Toggle* t = ChoiceToggle(page, "Scan" + std::to_string(mode), Words::Text(modes[i].second),
+                             {RowX(i, 3, 3.4f), 0.85f, 0}, {3.0f, 2.0f}, 1.1f, 0.45f);
+    t->onValueChanged = [st, mode](bool) {
+      if (Settings* s = st.get()) s->SetScanning(mode);
+    };
+    settings->scanToggles.emplace_back(mode, t);
+  }
+  SceneObject* stepRow = NewObject("StepTime", page);
+  settings->stepRow = stepRow;
+  kit::Label(stepRow, "Heading", Words::Text("menu.settings.scan.step"), {0, -0.55f, 0}, 0.5f);
+  const int tenths[] = {10, 15, 20, 30, 40};
+  for (int i = 0; i < 5; ++i) {
+    const int n = tenths[i];
+    std::string seconds = std::to_string(n / 10) + (n % 10 ? "." + std::to_string(n % 10) : "");
+    Toggle* t = ChoiceToggle(stepRow, "Step" + std::to_string(n),
+                             Words::Format("menu.settings.seconds", {{"n", seconds}}),
+                             {RowX(i, 5, 1.6f + kGap), -2.05f, 0}, {1.6f, 1.9f}, 1.0f, 0.4f);
+    t->onValueChanged = [st, n](bool) {
+      if (Settings* s = st.get()) s->SetScanTenths(n);
+    };
+    settings->stepToggles.emplace_back(n, t);
+  }
+  return page;
+}
+
+void SettingsDialog(SceneObject* canvas, MenuController* menu) {
+  SceneObject* settingsObj = kit::Dialog(canvas, "SettingsDialog");
+  auto* settings = settingsObj->AddComponent<Settings>();
+  settingsObj->AddComponent<AudioSource>();  // the levels' samples
+  Ref<Settings> st(settings);
+  // Taller than the other dialogs and in the middle: three pages of big controls.
+  SceneObject* sp = kit::Panel(settingsObj, {13, 9.4f});
+  sp->localPosition = {0, 0, 0};
+  const char* tabWords[] = {"menu.settings.tab.numbers", "menu.settings.tab.sound",
+                            "menu.settings.tab.switches"};
+  const char* tabNames[] = {"NumbersTab", "SoundTab", "SwitchesTab"};
+  constexpr float kTabWidth = 3.1f;
+  for (int i = 0; i < Settings::kPages; ++i) {
+    Button* tab = kit::ImageButton(sp, tabNames[i], Pic("overlay"),
+                                   {-4.3f + (kTabWidth + kGap) * static_cast<float>(i), 3.45f, 0},
+                                   {kTabWidth, kTarget}, [st, i] {
+                                     if (Settings* s = st.get()) s->ShowPage(i);
+                                   });
+    UIText* label = kit::Label(tab->gameObject(), "Label", Words::Text(tabWords[i]), {0, 0, 0}, 0.4f);
+    label->size = {kTabWidth - 0.2f, 0};
+    settings->tabs[i].image = tab->GetComponent<UIImage>();
+    settings->tabs[i].label = label;
+  }
+  settings->tabs[Settings::kNumbers].shows = NumbersPage(sp, settings);
+  settings->tabs[Settings::kSound].shows = {Ref<SceneObject>(SoundPage(sp, settings))};
+  settings->tabs[Settings::kSwitches].shows = {Ref<SceneObject>(SwitchesPage(sp, settings))};
+  settings->ShowPage(Settings::kNumbers);
+
+  kit::ImageButton(sp, "CloseButton", Pic("btn_close"), {5.45f, 3.45f, 0}, {kTarget, kTarget}, [st] {
     if (Settings* s = st.get()) s->CloseSettingsDialog();
   });
   canvas->Find("SettingsButton")->GetComponent<Button>()->onClick = ForGrownUps(menu, [st] {

@@ -324,6 +324,103 @@ TEST_F(AudioSourceTest, SpeechIsHeardOneClipAtATimeWithTheRestUnderIt) {
   SetAudioOut(nullptr);
 }
 
+// The mix: a clip sounds at its source's volume times its kind's level, 0 when the
+// kind is muted, under the ducking; a change reaches the clips already sounding.
+struct VolumeOut : AudioOut {
+  std::map<uint64_t, float> volume;
+  void Start(uint32_t, uint64_t v, const AudioClip&, float vol) override { volume[v] = vol; }
+  void StopVoice(uint64_t) override {}
+  void SetVolume(uint64_t v, float vol) override { volume[v] = vol; }
+};
+
+TEST_F(AudioSourceTest, EachKindPlaysAtItsLevelTimesItsMuteTimesTheClipsVolume) {
+  VolumeOut out;
+  SetAudioOut(&out);
+  const AudioClip* voice = Assets::AddClip("voice", 1.0f);
+  const AudioClip* tune = Assets::AddClip("tune", 1.0f);
+  voice->speech = true;
+  tune->music = true;
+  EXPECT_EQ(KindOf(*voice), ClipKind::Voice);
+  EXPECT_EQ(KindOf(*tune), ClipKind::Music);
+  EXPECT_EQ(KindOf(*a), ClipKind::Sound);
+  struct Case {
+    const char* name;
+    const AudioClip* clip;
+    float level;
+    bool muted;
+    float sourceVolume;
+    float heard;
+  };
+  const Case cases[] = {
+      {"voice at full", voice, 1, false, 1, 1},
+      {"voice at half", voice, 0.5f, false, 1, 0.5f},
+      {"voice muted", voice, 1, true, 1, 0},
+      {"a sound at 40 of 100 on a source at half", a, 0.4f, false, 0.5f, 0.2f},
+      {"a sound muted at 80", a, 0.8f, true, 1, 0},
+      {"music at 60", tune, 0.6f, false, 1, 0.6f},
+      {"music at nothing, not muted", tune, 0, false, 1, 0},
+  };
+  for (const Case& c : cases) {
+    AudioMix::Reset();
+    AudioMix::Set(KindOf(*c.clip), c.level, c.muted);
+    src->Stop();
+    src->volume = c.sourceVolume;
+    src->PlayOneShot(c.clip);
+    const AudioLogEntry& e = AudioLog::entries().back();
+    EXPECT_FLOAT_EQ(out.volume[e.voice], c.heard) << c.name;
+    EXPECT_FLOAT_EQ(e.gain * c.sourceVolume, c.heard) << c.name << ": the log says the same";
+    // The other kinds are left alone.
+    for (ClipKind k : {ClipKind::Voice, ClipKind::Sound, ClipKind::Music}) {
+      if (k != KindOf(*c.clip)) {
+        EXPECT_FLOAT_EQ(AudioMix::Gain(k), 1) << c.name;
+      }
+    }
+  }
+  src->volume = 1;
+  AudioMix::Reset();
+  SetAudioOut(nullptr);
+}
+
+TEST_F(AudioSourceTest, ALevelChangedReachesTheClipsAlreadySoundingAndUnderSpeech) {
+  VolumeOut out;
+  SetAudioOut(&out);
+  AudioSource* other = NewObject("quiz")->AddComponent<AudioSource>();
+  const AudioClip* voice = Assets::AddClip("voice", 1.0f);
+  voice->speech = true;
+  other->PlayOneShot(c);  // a sound, 2 s
+  const uint64_t sound = AudioLog::entries().back().voice;
+  AudioMix::Set(ClipKind::Sound, 0.5f, false);
+  EXPECT_FLOAT_EQ(out.volume[sound], 0.5f) << "at once, while it plays";
+  src->PlayOneShot(voice);
+  const uint64_t said = AudioLog::entries().back().voice;
+  EXPECT_FLOAT_EQ(out.volume[sound], 0.5f * AudioSource::kDuck) << "its level, and under the speech";
+  AudioMix::Set(ClipKind::Voice, 1, true);
+  EXPECT_FLOAT_EQ(out.volume[said], 0);
+  EXPECT_FLOAT_EQ(out.volume[sound], 0.5f * AudioSource::kDuck)
+      << "a muted voice still holds the rest under it";
+  AudioMix::Set(ClipKind::Sound, 1, true);
+  EXPECT_FLOAT_EQ(out.volume[sound], 0);
+  AudioMix::Set(ClipKind::Sound, 1, false);
+  EXPECT_FLOAT_EQ(out.volume[sound], AudioSource::kDuck);
+  AudioMix::Reset();
+  SetAudioOut(nullptr);
+}
+
+// A muted voice is silent, not skipped: the line still takes its time, so whatever
+// waits for the narrator waits the same.
+TEST_F(AudioSourceTest, AMutedVoiceStillTakesItsTime) {
+  const AudioClip* voice = Assets::AddClip("voice", 1.0f);
+  voice->speech = true;
+  AudioMix::Set(ClipKind::Voice, 1, true);
+  src->PlayOneShot(voice);
+  RunFor(0.9);
+  EXPECT_TRUE(src->isPlaying());
+  EXPECT_TRUE(AudioSource::SpeechSounding());
+  RunFor(0.2);
+  EXPECT_FALSE(src->isPlaying());
+  AudioMix::Reset();
+}
+
 // The log tells overlaps apart from a clip cut in time.
 TEST_F(AudioSourceTest, SpeechOverlapsAreReadFromTheLog) {
   using K = AudioLogEntry::Kind;

@@ -402,6 +402,9 @@ async function main() {
         'the first tab keeps the history, the second does not write it');
       // The second tab sets the range as its settings do; the first then closes its notice.
       await b.evaluate(() => Module.ccall('tt_test_set_pref', null, ['string', 'number'], ['RANGE', 100]));
+      // And the sound settings, as its sound page does.
+      await b.evaluate(() => Module.ccall('tt_test_set_pref', null, ['string', 'number'], ['voiceMuted', 1]));
+      await b.evaluate(() => Module.ccall('tt_test_set_pref', null, ['string', 'number'], ['musicVolume', 40]));
       await b.waitForFunction(() => Module.ttPrefsSaved > 0, null, { timeout: 5000 }).catch(() => {});
       await wait(a, 'the first tab hears of the range', "q.prefs.RANGE === 100");
       const qa = await read(a);
@@ -412,6 +415,7 @@ async function main() {
       const c = await tabs.newPage();
       await c.goto(server.url);
       await wait(c, 'a third tab reads both: the range and the notice closed', "q.scene === 'menu' && q.prefs.RANGE === 100 && q.prefs.privacy === 1 && !q.texts.some((t) => t.t === 'For grown-ups')");
+      await wait(c, 'and the sound settings: the voice muted, the music at 40', "q.prefs.voiceMuted === 1 && q.prefs.musicVolume === 40");
       // The keeper goes: the next tab keeps the history from then on.
       await a.close();
       check(await b.waitForFunction(() => Module.ttHistoryWriter === true, null, { timeout: 5000 }).then(() => true, () => false),

@@ -288,6 +288,10 @@ def icon(kind, colour):
         return ('<path d="M24,40 H36 L52,26 V74 L36,60 H24 Z" fill="%s" stroke="%s" stroke-width="5" '
                 'stroke-linejoin="round"/><path d="M62,38 Q70,50 62,62 M70,30 Q84,50 70,70" %s/>'
                 % (w, w, s7))
+    if kind == "muted":
+        # The speaker without its waves, crossed out: this kind of sound is off.
+        return ('<path d="M20,40 H32 L48,26 V74 L32,60 H20 Z" fill="%s" stroke="%s" stroke-width="5" '
+                'stroke-linejoin="round"/><path d="M58,38 L80,62 M80,38 L58,62" %s/>' % (w, w, s8))
     if kind == "settings":
         return gear() + '<circle cx="50" cy="50" r="10" fill="%s"/>' % colour
     if kind == "privacy":
@@ -333,7 +337,8 @@ def icon(kind, colour):
 BUTTONS = [("home", BLUE), ("play_again", "#5DB84A"), ("next", ORANGE), ("speaker", "#9B7BE0"),
            ("settings", "#2FB5A8"), ("privacy", "#5B8DEF"), ("quit", "#E8414F"), ("rate", "#FFB020"),
            ("close", "#EF5A7A"), ("blank", "#4FA8EE"), ("back", ORANGE), ("delete", "#7A86A0"),
-           ("progress", "#8E6FD8"), ("export", "#2E86C1"), ("forget", "#D04A4A")]
+           ("progress", "#8E6FD8"), ("export", "#2E86C1"), ("forget", "#D04A4A"),
+           ("muted", "#6E7890")]
 
 
 def button(kind, colour):
@@ -1026,6 +1031,8 @@ def groups():
         "appleHitSprites": hit["apple"], "orangeHitSprites": hit["orange"],
         "pinapleHitSprites": hit["pineapple"], "strawberryHitSprites": hit["strawberry"],
         "twoPatternMusic": ["two_pattern_music"], "threePatternMusic": ["three_pattern_music"],
+        # What the settings' music level sets; what is not spoken or music is a sound.
+        "music": ["ascending_music", "descending_music", "two_pattern_music", "three_pattern_music"],
     }
 
 

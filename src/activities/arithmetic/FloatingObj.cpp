@@ -6,6 +6,7 @@
 
 #include "platform/Camera.h"
 #include "platform/Engine.h"
+#include "platform/Motion.h"
 #include "platform/Physics.h"
 #include "platform/Random.h"
 #include "platform/Render.h"
@@ -154,9 +155,14 @@ Routine FloatingObj::MoveItFast() {
   Schedule(1.0, [this] { SetAsNotTouched(); });
   while (touched) {
     if (auto* body = GetComponent<Rigidbody2D>()) {
-      float x = FastComponent();
-      float y = FastComponent();
-      body->velocity = {x, y};
+      // Calm: the wrong bubble holds still for its second instead of darting.
+      if (Motion::Calm()) {
+        body->velocity = {0, 0};
+      } else {
+        float x = FastComponent();
+        float y = FastComponent();
+        body->velocity = {x, y};
+      }
     }
     co_await Wait(0.05);
   }

@@ -1,6 +1,7 @@
 #pragma once
 // The drifting numbered bubble of the arithmetic activities: drifts slowly inside
-// a band of the screen, darts about for a second when chosen wrongly.
+// a band of the screen, darts about for a second when chosen wrongly (holds still
+// instead while motion is calm).
 #include "platform/Math.h"
 #include "platform/Object.h"
 #include "platform/Routine.h"

@@ -35,12 +35,13 @@ void BuildMultiplicationLearnScene() {
   }
 
   // Ten rows of 0.95 units, all inside the 4:3 area and clear of the speaker button
-  // in the top-right corner (from x 5.15); the text swells on its strip.
+  // in the top-right corner (from x 5.15); the text swells on its strip. Strips 0.8
+  // high leave a finger's gap between them (on a 10-inch tablet 12 mm and 2 mm).
   constexpr int kRows = 10;
   for (int i = 0; i < kRows; ++i) {
     const int m = i + 1;
     Button* row = kit::ImageButton(canvas, "Row" + std::to_string(m), Pic("overlay"),
-                                   {1.1f, 4.3f - 0.95f * static_cast<float>(i), 0}, {7.6f, 0.88f}, [c, m] {
+                                   {1.1f, 4.3f - 0.95f * static_cast<float>(i), 0}, {7.6f, 0.8f}, [c, m] {
                                      if (MultiplicationTablesController* t = c.get()) t->SayTimesTableRow(m);
                                    });
     row->GetComponent<UIImage>()->color = {1, 1, 1, i % 2 ? 0.7f : 0.85f};
