@@ -40,6 +40,7 @@ constexpr const char* kUsage =
     "usage: tallytots [--fullscreen] [--window WxH] [--scene NAME] [--seed N] [--touch] [--headless]\n"
     "                 [--seconds N] [--screenshot PATH] [--screenshot-every S] [--trace] [--bench-frames N]\n"
     "                 [--autoplay [--autoplay-wrong P] [--sets N] [--census]] [--monkey N]\n"
+    "                 [--input pointer|keys|switch|taps]\n"
     "                 [--export-history FILE] [--version] [--help]\n";
 
 constexpr const char* kHelp =
@@ -63,6 +64,10 @@ constexpr const char* kHelp =
     "  --sets N           with --autoplay: quit after N sets (no time limit unless --seconds)\n"
     "  --census           with --autoplay: print memory and live handles, objects and routines\n"
     "                     after 10 sets and at the end\n"
+    "  --input HOW        how --autoplay touches: pointer (the default), keys (arrows to the\n"
+    "                     thing, then Enter) or switch (one switch: Space when the scan reaches\n"
+    "                     it; scanning is on for the run only); without --autoplay, keys shows\n"
+    "                     the highlight half a second before --seconds ends (for --screenshot)\n"
     "  --monkey N         N random taps, presses and drags over every scene (--seed); an error\n"
     "                     line, a stall or a pass through the grown-ups' gate exits with 3\n"
     "  --export-history FILE  write what was played as a CSV file (a header row, then a row\n"
@@ -88,6 +93,7 @@ struct Options {
   double autoplayWrong = 0.3;
   bool autoplayWrongGiven = false;
   long sets = 0, monkey = 0;
+  tt::robot::RobotInput input = tt::robot::RobotInput::Pointer;
   std::string exportHistory;
 };
 
@@ -159,6 +165,19 @@ std::string Parse(int argc, char** argv, Options& o) {
       }
     } else if (a == "--sets") {
       if (!value(v) || !ParseInt(v, o.sets) || o.sets <= 0) return "--sets needs a count above 0";
+    } else if (a == "--input") {
+      if (!value(v)) return "--input needs pointer, keys, switch or taps";
+      if (v == "pointer") {
+        o.input = tt::robot::RobotInput::Pointer;
+      } else if (v == "keys") {
+        o.input = tt::robot::RobotInput::Keys;
+      } else if (v == "switch") {
+        o.input = tt::robot::RobotInput::Switch;
+      } else if (v == "taps") {
+        o.input = tt::robot::RobotInput::Taps;
+      } else {
+        return "--input needs pointer, keys, switch or taps, not '" + v + "'";
+      }
     } else if (a == "--monkey") {
       if (!value(v) || !ParseInt(v, o.monkey) || o.monkey <= 0)
         return "--monkey needs a count of touches above 0";
@@ -181,6 +200,10 @@ std::string Parse(int argc, char** argv, Options& o) {
   if (o.autoplay && o.monkey > 0) return "--autoplay and --monkey cannot go together";
   if (!o.autoplay && (o.sets > 0 || o.census || o.autoplayWrongGiven))
     return "--sets, --census and --autoplay-wrong go with --autoplay";
+  if (o.input == tt::robot::RobotInput::Taps) return "--input taps is not in this build yet";
+  if (o.input == tt::robot::RobotInput::Switch && !o.autoplay) return "--input switch goes with --autoplay";
+  if (o.monkey > 0 && o.input != tt::robot::RobotInput::Pointer)
+    return "--monkey touches with the pointer only";
   if (o.screenshotEvery > 0 && o.screenshot.empty()) return "--screenshot-every needs --screenshot PATH";
   if (o.headless && !o.screenshot.empty()) return "--screenshot needs a window; it cannot go with --headless";
   // A window is made to fit its screen; without one there is nothing to fit to.
@@ -263,7 +286,7 @@ std::unique_ptr<tt::Robot> MakeRobot(const Options& o, tt::robot::Inject inject)
   uint64_t seed = o.seeded ? o.seed : 1;
   if (o.autoplay) {
     robot = std::make_unique<tt::Autoplay>(
-        tt::AutoplayOptions{o.autoplayWrong, seed, o.touch, o.sets, o.census}, std::move(inject));
+        tt::AutoplayOptions{o.autoplayWrong, seed, o.touch, o.sets, o.census, o.input}, std::move(inject));
   } else if (o.monkey > 0) {
     tt::MonkeyOptions m;
     m.touches = o.monkey;
@@ -310,6 +333,8 @@ struct Run {
   const Options& o;
   std::unique_ptr<tt::Robot> robot;
   Bench bench;
+  tt::robot::Inject inject;  // the backend's queue, for the key that shows the highlight
+  bool keyShown = false;
 
   bool QuitAsked() {
     if (!tt::Application::quitRequested()) return false;
@@ -320,6 +345,13 @@ struct Run {
     auto t0 = Clock::now();
     double c0 = o.benchFrames > 0 ? ProcessCpuMs() : 0;
     if (robot) robot->Tick();
+    // --input keys alone: a Tab shows the highlight for the last frames (a screenshot).
+    const double end = o.seconds > 0 ? o.seconds : 10;
+    if (!robot && inject && o.input == tt::robot::RobotInput::Keys && !keyShown &&
+        tt::Engine::Get().unscaledNow >= end - 0.5) {
+      keyShown = true;
+      inject({tt::PointerEvent::Type::KeyDown, 0, {}, tt::Key::Tab});
+    }
     tt::Engine::Get().Frame(o.benchFrames > 0 ? tt::FramePolicy::kStep : dt);
     // Kept only for a bench: a normal run must not grow with time.
     if (o.benchFrames > 0) bench.Add(Clock::now() - t0, ProcessCpuMs() - c0);
@@ -338,7 +370,8 @@ int RunHeadless(const Options& o, int start) {
   backend.keepDrawList = o.benchFrames > 0;  // a bench measures the draw list too
   tt::InstallBackend(&backend);
   tt::Engine& e = tt::Engine::Get();
-  Run run{o, MakeRobot(o, [&backend](const tt::PointerEvent& ev) { backend.Inject(ev); }), {}};
+  tt::robot::Inject inject = [&backend](const tt::PointerEvent& ev) { backend.Inject(ev); };
+  Run run{o, MakeRobot(o, inject), {}, inject};
   BootFirst(o, start);
   double seconds = o.seconds > 0 ? o.seconds : 10;
   const bool timed = Timed(o);
@@ -394,7 +427,8 @@ int RunWindow(const Options& o, int start, Clock::time_point launched) {
   tt::InstallBackend(&window);
 
   tt::Engine& e = tt::Engine::Get();
-  Run run{o, MakeRobot(o, [&window](const tt::PointerEvent& ev) { window.Inject(ev); }), {}};
+  tt::robot::Inject inject = [&window](const tt::PointerEvent& ev) { window.Inject(ev); };
+  Run run{o, MakeRobot(o, inject), {}, inject};
   BootFirst(o, start);
   double nextShot = o.screenshotEvery;
   int rc = 0;

@@ -36,6 +36,10 @@ struct StaticArrays {
   static inline std::string pressOnMenu;
 
   static constexpr const char* RANGE = "RANGE";  // preferences key of the number range
+  // Switch scanning: 0 off, 1 one switch stepping by itself, 2 two switches (platform/Focus.h);
+  // the tenths of a second between its steps (10..40).
+  static constexpr const char* SCANNING = "scanning";
+  static constexpr const char* SCAN_TENTHS = "scanTenths";
 
   // After a right answer: the next question of the set (this scene again), or
   // the reward scene after the last one.

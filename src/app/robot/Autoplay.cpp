@@ -1,9 +1,11 @@
 #include "app/robot/Autoplay.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/robot/Census.h"
 #include "platform/Engine.h"
+#include "platform/Focus.h"
 #include "platform/Log.h"
 
 namespace tt {
@@ -24,7 +26,11 @@ bool Autoplay::HasMove(const std::string& scene) {
 }
 
 Autoplay::Autoplay(AutoplayOptions options, Inject inject)
-    : o_(options), hand_(std::move(inject), options.touch), nav_(hand_, true), rng_(options.seed) {}
+    : o_(options), hand_(std::move(inject), options.touch), nav_(hand_, true), rng_(options.seed) {
+  hand_.SetInput(o_.input);
+  // One switch for this run only: the player's preferences stay as they are.
+  if (o_.input == robot::RobotInput::Switch) Focus::OverrideScanning({1, 1.0f});
+}
 
 void Autoplay::ExpectLoad(const std::string& what) {
   loadAwaited_ = what;
@@ -87,6 +93,8 @@ void Autoplay::Tick() {
     EnterScene(scene);
     sceneMark_ = mark;
   }
+  // Keys take a while to reach what they touch: the wait for the load starts at the touch.
+  if (!loadAwaited_.empty() && hand_.keyed() && hand_.busy()) loadAskedAt_ = now;
   if (!loadAwaited_.empty() && now - loadAskedAt_ > kLoadLimit) {
     Fail("autoplay: stall: " + loadAwaited_ + " in '" + scene_ + "' loaded no scene within 10 s");
   }
@@ -210,13 +218,20 @@ void Autoplay::PlayActivity(const ActivityScene& entry) {
     Fail("autoplay: stall: '" + q_.text + "' in '" + scene_ + "' was not answered within 60 s");
     return;
   }
+  if (hand_.keyed() && hand_.busy()) {
+    // The touch is still on its way: what it brings is looked for once it is made.
+    if (q_.wrongCheckUntil > 0) q_.wrongCheckUntil = now + 1.0;
+    if (q_.rightTapped) nextTouch_ = std::max(nextTouch_, now + 0.5);
+    return;
+  }
   if (hand_.busy() || now < nextTouch_) return;
   if (q_.wrongCheckUntil > 0) {
     // A wrong try counts once the scene shows it was taken.
     if (l.triedWrong > q_.triedBefore) {
       q_.wrongGiven = true;
       ++wrongAnswers_;
-      ear_.WrongAnswer(q_.wrongAt);
+      // By keys the touch began when the key that made it went out.
+      ear_.WrongAnswer(hand_.keyed() ? std::max(q_.wrongAt, hand_.lastChooseAt()) : q_.wrongAt);
       q_.wrongCheckUntil = 0;
     } else if (now < q_.wrongCheckUntil) {
       return;
@@ -275,8 +290,17 @@ std::string Autoplay::Summary() const {
       longestWaitScene_.c_str(), longestWaitScene_.empty() ? "" : ")", ear_.overlaps(),
       ear_.firstOverlap().empty() ? "" : " (first: ", ear_.firstOverlap().c_str(),
       ear_.firstOverlap().empty() ? "" : ")", ear_.unheardWrong());
+  std::string keys;
+  if (hand_.keyed()) {
+    char k[200];
+    std::snprintf(k, sizeof k,
+                  "; %s: %ld keys, %ld drags by the pointer, %ld taps by the pointer, %ld dropped",
+                  o_.input == robot::RobotInput::Switch ? "one switch" : "keys", hand_.keysSent(),
+                  hand_.dragsByPointer(), hand_.pointerFallbacks(), hand_.keyTapsDropped());
+    keys = k;
+  }
   return "autoplay: " + std::to_string(setsFinished_) + " sets in " +
-         std::to_string(static_cast<long>(robot::Now())) + " s of game time (" + per + tail +
+         std::to_string(static_cast<long>(robot::Now())) + " s of game time (" + per + tail + keys +
          (stoppedBy_.empty() ? "" : "; " + stoppedBy_);
 }
 

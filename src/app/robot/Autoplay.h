@@ -24,6 +24,7 @@ struct AutoplayOptions {
   bool touch = false;   // fingers instead of the mouse
   long sets = 0;        // finish after this many sets (0: until the time is up)
   bool census = false;  // print memory and what is alive after 10 sets and at the end
+  robot::RobotInput input = robot::RobotInput::Pointer;
 };
 
 class Autoplay : public Robot {

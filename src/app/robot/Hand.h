@@ -16,6 +16,10 @@ namespace robot {
 
 using Inject = std::function<void(const PointerEvent&)>;
 
+// How a robot touches: the pointer, keys (arrows to the thing, then Enter), one
+// switch (Space when the scan reaches the thing), or a tap on a piece and then its place.
+enum class RobotInput { Pointer, Keys, Switch, Taps };
+
 // Seconds of game time the robots count in (unscaled, like a child's).
 double Now();
 // The eyes the robots share with the activities' looks.
@@ -43,13 +47,23 @@ class Hand {
   void Drag(Vec3 from, Vec3 to, double seconds = 0.4);
   // Sends what is due; once a frame, before the frame runs.
   void Tick();
-  bool busy() const { return !queue_.empty() || !down_.empty(); }
+  bool busy() const { return !queue_.empty() || !down_.empty() || keyTap_.active || Now() < settleUntil_; }
   bool isDown(int finger) const;
   // Where a finger that is down is now.
   std::vector<std::pair<int, Vec2>> fingersDown() const;
   // Lets a finger go at once, dropping the rest of its gesture.
   void LetGo(int finger);
   bool touch() const { return touch_; }
+
+  // Taps by keys or a switch (drags stay with the pointer).
+  void SetInput(RobotInput input) { input_ = input; }
+  RobotInput input() const { return input_; }
+  bool keyed() const { return input_ == RobotInput::Keys || input_ == RobotInput::Switch; }
+  long keysSent() const { return keysSent_; }
+  double lastChooseAt() const { return chosenAt_; }     // when Enter (or the switch) last touched
+  long pointerFallbacks() const { return fallbacks_; }  // taps on no thing the keys reach
+  long dragsByPointer() const { return drags_; }
+  long keyTapsDropped() const { return dropped_; }  // the thing went before it was reached
 
  private:
   struct Planned {
@@ -60,6 +74,21 @@ class Hand {
     uint64_t seq;
   };
   void Send(const Planned& p);
+  void SendKey(Key k);
+  void KeyTick();
+  // A tap by keys on its way: the thing, and how the way there goes.
+  struct KeyTap {
+    bool active = false;
+    Ref<SceneObject> target;
+    double since = 0, nextKey = 0;
+    float bestDistance = 1e9f;
+    int noCloser = 0, steps = 0;
+    bool tabbing = false;  // the arrows went round: Tab goes through every thing
+  } keyTap_;
+  RobotInput input_ = RobotInput::Pointer;
+  double settleUntil_ = 0;
+  double chosenAt_ = 0;  // the press a key made goes through before the next move
+  long keysSent_ = 0, fallbacks_ = 0, drags_ = 0, dropped_ = 0;
   Inject inject_;
   bool touch_;
   std::vector<Planned> queue_;
