@@ -220,16 +220,19 @@ std::vector<size_t> Focus::ReadingOrder(const std::vector<Rect>& things) {
   for (size_t i = 0; i < byTop.size(); ++i) byTop[i] = i;
   std::stable_sort(byTop.begin(), byTop.end(),
                    [&](size_t a, size_t b) { return Centre(things[a]).y > Centre(things[b]).y; });
-  // A row: things whose centres lie within half the smaller height of its first one.
+  // A row: things whose centres lie within half the smaller height of the row's
+  // middle so far (cards of a fan, a little up and down, are one row).
   std::vector<size_t> out;
   out.reserve(things.size());
   for (size_t i = 0; i < byTop.size();) {
-    const Rect& first = things[byTop[i]];
+    float sumY = Centre(things[byTop[i]]).y, minH = things[byTop[i]].h;
     size_t j = i + 1;
     while (j < byTop.size()) {
       const Rect& r = things[byTop[j]];
-      float tol = 0.5f * std::max(0.05f, std::min(first.h, r.h));
-      if (Centre(first).y - Centre(r).y > tol) break;
+      float tol = 0.5f * std::max(0.05f, std::min(minH, r.h));
+      if (sumY / static_cast<float>(j - i) - Centre(r).y > tol) break;
+      sumY += Centre(r).y;
+      minH = std::min(minH, r.h);
       ++j;
     }
     std::vector<size_t> row(byTop.begin() + static_cast<long>(i), byTop.begin() + static_cast<long>(j));
