@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Camera.h"
+#include "platform/Controller.h"
 #include "platform/Focus.h"
 #include "platform/Physics.h"
 #include "platform/Render.h"
@@ -74,6 +75,47 @@ TEST(FocusMove, ThingsThatMoveAreOrderedWhereTheyAreNow) {
   bubbles[1] = At(-2, 0);
   EXPECT_EQ(Focus::Move(bubbles, 0, Key::Right), 0u);
   EXPECT_EQ(Focus::Move(bubbles, 0, Key::Left), 1u);
+}
+
+TEST(ControllerKeys, TheStickPastItsDeadZoneAndTheDpadAreArrowsThatRepeatAIsEnterBIsBack) {
+  PadKeys pad;
+  std::vector<Key> keys;
+  bool back = false;
+  auto read = [&](PadState st, double t) {
+    keys.clear();
+    pad.Read(st, t, keys, &back);
+    return keys;
+  };
+  using V = std::vector<Key>;
+  PadState still;
+  PadState nudged;
+  nudged.stickX = 0.3f;  // a resting thumb: nothing
+  PadState right;
+  right.stickX = 0.9f;
+  right.stickY = 0.2f;
+  PadState up;
+  up.up = true;
+  PadState a;
+  a.a = true;
+  PadState b;
+  b.b = true;
+  EXPECT_EQ(read(still, 0), V{});
+  EXPECT_EQ(read(nudged, 0.1), V{});
+  EXPECT_EQ(read(right, 0.2), V{Key::Right});
+  // Held: once at first, again after a pause, then quicker.
+  EXPECT_EQ(read(right, 0.2 + PadKeys::kFirstRepeat - 0.01), V{});
+  EXPECT_EQ(read(right, 0.2 + PadKeys::kFirstRepeat), V{Key::Right});
+  EXPECT_EQ(read(right, 0.2 + PadKeys::kFirstRepeat + PadKeys::kRepeat), V{Key::Right});
+  // Another way at once, without waiting for the repeat.
+  EXPECT_EQ(read(up, 1.0), V{Key::Up});
+  EXPECT_EQ(read(still, 1.1), V{});
+  // A is pressed once however long it is held; B asks for back once.
+  EXPECT_EQ(read(a, 1.2), V{Key::Enter});
+  EXPECT_EQ(read(a, 2.5), V{});
+  read(b, 2.6);
+  EXPECT_TRUE(back);
+  read(b, 2.7);
+  EXPECT_FALSE(back);
 }
 
 // Counts the presses a pointer makes on it.
