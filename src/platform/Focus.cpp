@@ -407,18 +407,27 @@ void Focus::Draw() {
   float gap = band * 0.35f;
   Rect path{p0.x - gap - band / 2, p0.y - gap - band / 2, (p1.x - p0.x) + 2 * gap + band,
             (p1.y - p0.y) + 2 * gap + band};
+  // A rectangle with round corners of radius r, drawn as a band w wide: four bars and
+  // a quarter circle of dots at each corner, close enough to read as one line.
+  const float r = std::min({band * 1.6f, path.w / 2, path.h / 2});
   auto ring = [&](float w, Color c, int depth) {
     GUI::color = c;
     GUI::depth = depth;
     float x0 = path.x, y0 = path.y, x1 = path.x + path.w, y1 = path.y + path.h;
-    GUI::DrawTexture({x0, y1 - w / 2, x1 - x0, w}, s.square);
-    GUI::DrawTexture({x0, y0 - w / 2, x1 - x0, w}, s.square);
-    GUI::DrawTexture({x0 - w / 2, y0, w, y1 - y0}, s.square);
-    GUI::DrawTexture({x1 - w / 2, y0, w, y1 - y0}, s.square);
-    // Round corners: the dot's circle fills 96% of its picture.
-    float d = w / 0.96f;
-    for (Vec2 c2 : {Vec2{x0, y0}, Vec2{x1, y0}, Vec2{x0, y1}, Vec2{x1, y1}})
-      GUI::DrawTexture({c2.x - d / 2, c2.y - d / 2, d, d}, s.dot);
+    GUI::DrawTexture({x0 + r, y1 - w / 2, x1 - x0 - 2 * r, w}, s.square);
+    GUI::DrawTexture({x0 + r, y0 - w / 2, x1 - x0 - 2 * r, w}, s.square);
+    GUI::DrawTexture({x0 - w / 2, y0 + r, w, y1 - y0 - 2 * r}, s.square);
+    GUI::DrawTexture({x1 - w / 2, y0 + r, w, y1 - y0 - 2 * r}, s.square);
+    const float d = w / 0.96f;  // the dot's circle fills 96% of its picture
+    const int steps = std::max(2, static_cast<int>(std::ceil(r * 1.6f / std::max(1.f, w * 0.25f))));
+    const Vec2 centres[4] = {{x1 - r, y1 - r}, {x0 + r, y1 - r}, {x0 + r, y0 + r}, {x1 - r, y0 + r}};
+    for (int q = 0; q < 4; ++q) {
+      for (int i = 0; i <= steps; ++i) {
+        float a = (static_cast<float>(q) + static_cast<float>(i) / static_cast<float>(steps)) * kPi / 2;
+        Vec2 p{centres[q].x + std::cos(a) * r, centres[q].y + std::sin(a) * r};
+        GUI::DrawTexture({p.x - d / 2, p.y - d / 2, d, d}, s.dot);
+      }
+    }
   };
   ring(band + 2 * edge, Color{0.08f, 0.07f, 0.16f, 1}, -1000);
   ring(band, Color{1.f, 0.84f, 0.f, 1}, -1001);
