@@ -322,16 +322,19 @@ void Focus::Step(std::vector<PointerEvent>& events) {
     s.sinceStep = 0;
     moved = true;
   }
-  if (cur == kNone && !things.empty() && (scan.mode != 0 || !keys.empty())) {
+  // Nowhere yet (a new screen): the first thing, once it is shown at all.
+  bool placed = false;
+  if (cur == kNone && !things.empty() && (scan.mode != 0 || !keys.empty() || s.shown)) {
     cur = 0;
-    moved = true;
+    moved = placed = true;
   }
 
   for (Key k : keys) {
-    if (!s.shown) {
+    if (!s.shown || placed) {
       // The first key shows where the highlight is; the next ones move it.
       s.shown = true;
       moved = true;
+      placed = false;
       continue;
     }
     if (cur == kNone) break;

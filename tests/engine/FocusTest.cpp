@@ -201,6 +201,12 @@ TEST_F(FocusScene, AKeyShowsTheHighlightEnterPressesWhereItIsAPointerHidesIt) {
   EXPECT_EQ(At(), "");
   Key(Key::Tab);
   EXPECT_EQ(At(), "d");
+  // A new screen while it shows: on its first thing at once, no key lost to find it.
+  Engine::Get().Boot("row");
+  Step();
+  EXPECT_EQ(At(), "a");
+  Key(Key::Right);
+  EXPECT_EQ(At(), "b");
 }
 
 TEST_F(FocusScene, ItFollowsAThingThatMovesAndGoesToTheNearestWhenItVanishes) {
