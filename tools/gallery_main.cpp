@@ -8,6 +8,8 @@
 //   tt_gallery --contrast WxH        the same shots, no files: one line per text
 //                                    below 4.5:1 against its ground, exit 1 if any
 //   tt_gallery --compare DIR_A DIR_B  pixel differences of the shots of two galleries
+//   tt_gallery --keys --size WxH OUTDIR  every shot with the key highlight: Tab, then
+//                                    Right, pressed just before it
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 #include <SDL_image.h>
@@ -30,6 +32,7 @@
 #include "core/Activity.h"
 #include "core/GrownUpGate.h"
 #include "core/History.h"
+#include "core/KeyAccess.h"
 #include "core/NumberWords.h"
 #include "core/PlayTime.h"
 #include "core/SettingsStore.h"
@@ -58,6 +61,7 @@ namespace {
 
 constexpr double kStep = 1.0 / 60;
 constexpr uint64_t kSeed = 1234;
+bool withKeys = false;  // --keys: each shot shows the key highlight
 
 // Hands the window's events to the engine and draws only the frames we keep:
 // the software renderer at 2340x1080 costs more than the game itself.
@@ -191,8 +195,20 @@ class Gallery {
   }
   double SinceOpen() const { return Now() - opened_; }
 
+  void Key(SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    window_.Handle(e);
+    Frame();
+  }
+
   // Draws the next frame and keeps it.
   void Shot(const std::string& name, const std::string& label) {
+    if (withKeys) {
+      Key(SDLK_TAB);
+      Key(SDLK_RIGHT);
+    }
     recorder_.draw = true;
     Frame();
     recorder_.draw = false;
@@ -728,6 +744,7 @@ int Render(int w, int h, const fs::path& out, float targetsPpi = 0) {
 #endif
   if (!tt::Assets::Load(manifest, &err) || !tt::Data::Main().LoadFromAssets(&err)) return Fail(err);
   tt::RegisterGameScenes();
+  tt::InstallKeyAccess();
   // The game's own identity, and links as a desktop without a software centre opens
   // them: the same grown-ups' row on every machine.
   tt::Application::SetIdentity(tt::GameIdentity());
@@ -912,13 +929,18 @@ int Compare(const fs::path& a, const fs::path& b) {
 }
 
 constexpr const char* kUsage =
-    "usage: tt_gallery --size WxH OUTDIR | tt_gallery --contrast WxH | tt_gallery --targets WxH PPI | "
+    "usage: tt_gallery [--keys] --size WxH OUTDIR | tt_gallery --contrast WxH | tt_gallery --targets WxH PPI "
+    "| "
     "tt_gallery --compare DIR_A DIR_B\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args[0] == "--keys") {
+    withKeys = true;
+    args.erase(args.begin());
+  }
   if (args.size() == 3 && args[0] == "--compare") {
     int rc = Compare(args[1], args[2]);
     SDL_Quit();

@@ -4,6 +4,7 @@
 
 #include "app/Game.h"
 #include "core/History.h"
+#include "core/KeyAccess.h"
 #include "narration/Data.h"
 #include "platform/Assets.h"
 #include "platform/Audio.h"
@@ -24,6 +25,7 @@ bool StartGame(const std::string& manifest, const std::string& prefsFolder, std:
   if (!Assets::Load(manifest, error) || !Data::Main().LoadFromAssets(error)) return false;
   RegisterGameScenes();
   RegisterDemoScene();
+  InstallKeyAccess();
   Preferences::Open(prefsFolder);
   History::Open(prefsFolder);
   return true;

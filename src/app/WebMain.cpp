@@ -21,6 +21,7 @@
 #include "platform/Backend.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
+#include "platform/Focus.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/backend/web/WebAudio.h"
@@ -266,8 +267,18 @@ EMSCRIPTEN_KEEPALIVE const char* tt_test_probe() {
     for (auto& r : s->roots) visit(visit, r.get());
   }
   for (auto& r : tt::Engine::Get().persistentRoots()) visit(visit, r.get());
+  // The key highlight: on what, and where.
+  nlohmann::json focus = nullptr, focusAt = nullptr;
+  if (tt::SceneObject* f = tt::Focus::highlighted()) {
+    tt::Rect r = tt::Focus::highlightBounds();
+    focus = f->name;
+    focusAt = {{"x", (r.x + r.w * 0.5f - v.centre.x) * v.ppu + v.width * 0.5f},
+               {"y", v.height * 0.5f - (r.y + r.h * 0.5f - v.centre.y) * v.ppu}};
+  }
   nlohmann::json j = {{"scene", tt::SceneManager::activeSceneName()},
                       {"buttons", buttons},
+                      {"focus", focus},
+                      {"focusAt", focusAt},
                       {"width", game->backend.width()},
                       {"height", game->backend.height()},
                       {"frames", game->backend.framesDrawn()},

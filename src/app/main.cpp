@@ -39,7 +39,8 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* kUsage =
     "usage: tallytots [--fullscreen] [--window WxH] [--scene NAME] [--seed N] [--touch] [--headless]\n"
     "                 [--seconds N] [--screenshot PATH] [--screenshot-every S] [--trace] [--bench-frames N]\n"
-    "                 [--autoplay [--autoplay-wrong P] [--sets N] [--census] [--input taps]] [--monkey N]\n"
+    "                 [--autoplay [--autoplay-wrong P] [--sets N] [--census]] [--monkey N]\n"
+    "                 [--input pointer|keys|switch|taps]\n"
     "                 [--export-history FILE] [--version] [--help]\n";
 
 constexpr const char* kHelp =
@@ -63,8 +64,12 @@ constexpr const char* kHelp =
     "  --sets N           with --autoplay: quit after N sets (no time limit unless --seconds)\n"
     "  --census           with --autoplay: print memory and live handles, objects and routines\n"
     "                     after 10 sets and at the end\n"
-    "  --input taps       with --autoplay: never drag; each piece is tapped, then its place\n"
-    "                     (a press that slides further than a tap exits with 3)\n"
+    "  --input HOW        how --autoplay touches: pointer (the default), taps (never a drag:\n"
+    "                     a tap on the piece, then on its place; a press that slides exits\n"
+    "                     with 3), keys (arrows to the thing, then Enter) or switch (one\n"
+    "                     switch: Space when the scan reaches it; scanning is on for the run\n"
+    "                     only); keys and switch place pieces by taps too. Without --autoplay,\n"
+    "                     keys shows the highlight half a second before --seconds ends\n"
     "  --monkey N         N random taps, presses and drags over every scene (--seed); an error\n"
     "                     line, a stall or a pass through the grown-ups' gate exits with 3\n"
     "  --export-history FILE  write what was played as a CSV file (a header row, then a row\n"
@@ -164,16 +169,18 @@ std::string Parse(int argc, char** argv, Options& o) {
     } else if (a == "--sets") {
       if (!value(v) || !ParseInt(v, o.sets) || o.sets <= 0) return "--sets needs a count above 0";
     } else if (a == "--input") {
-      if (!value(v)) return "--input needs how the robot touches: taps";
+      if (!value(v)) return "--input needs pointer, keys, switch or taps";
       o.inputGiven = true;
       if (v == "pointer") {
         o.input = tt::RobotInput::Pointer;
+      } else if (v == "keys") {
+        o.input = tt::RobotInput::Keys;
+      } else if (v == "switch") {
+        o.input = tt::RobotInput::Switch;
       } else if (v == "taps") {
         o.input = tt::RobotInput::Taps;
-      } else if (v == "keys" || v == "switch") {
-        return "--input " + v + " is not in this build yet (taps is)";
       } else {
-        return "--input needs pointer or taps, not '" + v + "'";
+        return "--input needs pointer, keys, switch or taps, not '" + v + "'";
       }
     } else if (a == "--monkey") {
       if (!value(v) || !ParseInt(v, o.monkey) || o.monkey <= 0)
@@ -195,8 +202,10 @@ std::string Parse(int argc, char** argv, Options& o) {
     }
   }
   if (o.autoplay && o.monkey > 0) return "--autoplay and --monkey cannot go together";
-  if (!o.autoplay && (o.sets > 0 || o.census || o.autoplayWrongGiven || o.inputGiven))
-    return "--sets, --census, --autoplay-wrong and --input go with --autoplay";
+  if (!o.autoplay && (o.sets > 0 || o.census || o.autoplayWrongGiven))
+    return "--sets, --census and --autoplay-wrong go with --autoplay";
+  if (o.inputGiven && !o.autoplay && o.input != tt::RobotInput::Keys) return "--input goes with --autoplay";
+  if (o.monkey > 0 && o.input != tt::RobotInput::Pointer) return "--monkey touches with the pointer only";
   if (o.screenshotEvery > 0 && o.screenshot.empty()) return "--screenshot-every needs --screenshot PATH";
   if (o.headless && !o.screenshot.empty()) return "--screenshot needs a window; it cannot go with --headless";
   // A window is made to fit its screen; without one there is nothing to fit to.
@@ -326,6 +335,8 @@ struct Run {
   const Options& o;
   std::unique_ptr<tt::Robot> robot;
   Bench bench;
+  tt::robot::Inject inject;  // the backend's queue, for the key that shows the highlight
+  bool keyShown = false;
 
   bool QuitAsked() {
     if (!tt::Application::quitRequested()) return false;
@@ -336,6 +347,13 @@ struct Run {
     auto t0 = Clock::now();
     double c0 = o.benchFrames > 0 ? ProcessCpuMs() : 0;
     if (robot) robot->Tick();
+    // --input keys alone: a Tab shows the highlight for the last frames (a screenshot).
+    const double end = o.seconds > 0 ? o.seconds : 10;
+    if (!robot && inject && o.input == tt::RobotInput::Keys && !keyShown &&
+        tt::Engine::Get().unscaledNow >= end - 0.5) {
+      keyShown = true;
+      inject({tt::PointerEvent::Type::KeyDown, 0, {}, tt::Key::Tab});
+    }
     tt::Engine::Get().Frame(o.benchFrames > 0 ? tt::FramePolicy::kStep : dt);
     // Kept only for a bench: a normal run must not grow with time.
     if (o.benchFrames > 0) bench.Add(Clock::now() - t0, ProcessCpuMs() - c0);
@@ -354,7 +372,8 @@ int RunHeadless(const Options& o, int start) {
   backend.keepDrawList = o.benchFrames > 0;  // a bench measures the draw list too
   tt::InstallBackend(&backend);
   tt::Engine& e = tt::Engine::Get();
-  Run run{o, MakeRobot(o, [&backend](const tt::PointerEvent& ev) { backend.Inject(ev); }), {}};
+  tt::robot::Inject inject = [&backend](const tt::PointerEvent& ev) { backend.Inject(ev); };
+  Run run{o, MakeRobot(o, inject), {}, inject};
   BootFirst(o, start);
   double seconds = o.seconds > 0 ? o.seconds : 10;
   const bool timed = Timed(o);
@@ -410,7 +429,8 @@ int RunWindow(const Options& o, int start, Clock::time_point launched) {
   tt::InstallBackend(&window);
 
   tt::Engine& e = tt::Engine::Get();
-  Run run{o, MakeRobot(o, [&window](const tt::PointerEvent& ev) { window.Inject(ev); }), {}};
+  tt::robot::Inject inject = [&window](const tt::PointerEvent& ev) { window.Inject(ev); };
+  Run run{o, MakeRobot(o, inject), {}, inject};
   BootFirst(o, start);
   double nextShot = o.screenshotEvery;
   int rc = 0;

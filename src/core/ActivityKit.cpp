@@ -7,6 +7,7 @@
 #include "narration/Data.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
+#include "platform/Focus.h"
 #include "platform/Input.h"
 #include "platform/Physics.h"
 #include "platform/Render.h"
@@ -52,6 +53,8 @@ std::string LabelText(SceneObject* o) {
 }
 
 bool BeginQuestion(bool transitionClip) {
+  // A switch's scan starts again from the first thing for each question.
+  Focus::RestartScan();
   const bool first = StaticArrays::gameNo == 0;
   ++StaticArrays::gameNo;
   if (transitionClip && !first) {

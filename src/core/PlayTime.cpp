@@ -92,6 +92,7 @@ std::string Prune(int today) {
 bool CountsIn(const std::string& scene) { return scene == "winscene" || ActivityOfScene(scene) != nullptr; }
 
 bool Touched() {
+  if (Input::AnyKeyDown()) return true;
   if (Input::PointerHeld() || Input::GetMouseButtonDown(0) || Input::GetMouseButtonUp(0)) return true;
   return Input::touchCount() > 0;
 }

@@ -12,6 +12,7 @@ namespace tt {
 namespace {
 // Any press this frame (a button's too), or a finger or button held down.
 bool Touched() {
+  if (Input::AnyKeyDown()) return true;
   if (Input::PointerHeld() || Input::GetMouseButtonDown(0) || Input::GetMouseButtonUp(0)) return true;
   for (int i = 0; i < Input::touchCount(); ++i) {
     if (Input::GetTouch(i).phase != TouchPhase::Stationary) return true;

@@ -10,6 +10,7 @@ struct State {
   Vec2 mouse;
   bool down = false, up = false, held = false;
   bool takenByUI = false;
+  std::vector<Key> keys;  // pressed this frame
   // A press and its release that arrive in one frame are split over two frames,
   // so the press is never missed; so are a release and the same finger's next press.
   std::vector<PointerEvent> carry;
@@ -29,6 +30,9 @@ bool Input::GetMouseButtonDown(int b) { return b == 0 && S().down; }
 bool Input::GetMouseButtonUp(int b) { return b == 0 && S().up; }
 bool Input::GetMouseButton(int b) { return b == 0 && S().held; }
 Vec3 Input::mousePosition() { return {S().mouse.x, S().mouse.y, 0}; }
+
+bool Input::AnyKeyDown() { return !S().keys.empty(); }
+bool Input::GetKeyDown(Key k) { return std::find(S().keys.begin(), S().keys.end(), k) != S().keys.end(); }
 
 void Input::SetPressTakenByUI(bool taken) { S().takenByUI = taken; }
 
@@ -66,6 +70,10 @@ void Input::BeginFrame(const std::vector<PointerEvent>& incoming) {
   for (Touch& t : s.touches) t.phase = TouchPhase::Stationary;
   s.down = s.up = false;
   s.takenByUI = false;
+  s.keys.clear();
+  for (const PointerEvent& e : incoming) {
+    if (e.type == PointerEvent::Type::KeyDown) s.keys.push_back(e.key);
+  }
 
   std::vector<PointerEvent> events;
   events.swap(s.carry);
@@ -120,6 +128,8 @@ void Input::BeginFrame(const std::vector<PointerEvent>& incoming) {
         if (s.held) s.up = true;
         s.held = false;
         break;
+      case PointerEvent::Type::KeyDown:
+        break;  // taken above: keys never wait for the pointer
       case PointerEvent::Type::MouseMove:
         if (mouseBegan) {  // likewise for the mouse
           s.carry.assign(events.begin() + static_cast<long>(i), events.end());

@@ -14,11 +14,16 @@ struct Touch {
   Vec2 position;  // pixels from the bottom-left
 };
 
-// Raw events a backend queues between frames.
+// The keys that move the highlight and touch what it is on (platform/Focus.h);
+// a backend turns its keyboard, game controller or switch into these.
+enum class Key { None, Up, Down, Left, Right, Tab, BackTab, Enter, Space };
+
+// Raw events a backend queues between frames: the pointer's, and a key pressed.
 struct PointerEvent {
-  enum class Type { TouchDown, TouchMove, TouchUp, MouseDown, MouseUp, MouseMove } type;
+  enum class Type { TouchDown, TouchMove, TouchUp, MouseDown, MouseUp, MouseMove, KeyDown } type;
   int finger = 0;
-  Vec2 position;  // pixels from the bottom-left
+  Vec2 position;        // pixels from the bottom-left
+  Key key = Key::None;  // KeyDown only
 };
 
 struct Input {
@@ -42,6 +47,10 @@ struct Input {
   static Vec3 PointerPosition();
   // A finger is down or the left mouse button is held (a drag goes on).
   static bool PointerHeld();
+
+  // A key was pressed this frame (a child is there, as a touch says).
+  static bool AnyKeyDown();
+  static bool GetKeyDown(Key key);
 
   // Engine side: applies the queued events as this frame's state.
   static void BeginFrame(const std::vector<PointerEvent>& events);

@@ -57,6 +57,7 @@ class Component : public Trackable {
   virtual void OnDestroy() {}
   virtual void OnMouseDown() {}  // a press began on this object's collider
   virtual void OnMouseUp() {}    // that press ended, wherever the pointer is
+  virtual void OnFocus() {}      // the key highlight came to this object (platform/Focus.h)
   virtual void OnGUI() {}        // immediate-mode drawing pass
 
   // Timed routines owned by this component. Starting one on an inactive object

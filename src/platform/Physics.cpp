@@ -183,6 +183,48 @@ bool PolygonCollider2D::OverlapPoint(Vec2 world) const {
   return ToLocal(o, world, RectReach(centre, sz), local) && InRect(local, centre, sz);
 }
 
+namespace {
+// The world rectangle round local points of an object.
+Rect BoundsOf(const SceneObject* o, const Vec2* pts, size_t n) {
+  if (!o || n == 0) return {};
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (size_t i = 0; i < n; ++i) {
+    Vec3 w = o->TransformPoint({pts[i].x, pts[i].y, 0});
+    x0 = std::min(x0, w.x);
+    y0 = std::min(y0, w.y);
+    x1 = std::max(x1, w.x);
+    y1 = std::max(y1, w.y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+Rect RectBounds(const SceneObject* o, Vec2 centre, Vec2 size) {
+  Vec2 h{std::fabs(size.x) * 0.5f, std::fabs(size.y) * 0.5f};
+  Vec2 c[4] = {{centre.x - h.x, centre.y - h.y},
+               {centre.x + h.x, centre.y - h.y},
+               {centre.x + h.x, centre.y + h.y},
+               {centre.x - h.x, centre.y + h.y}};
+  return BoundsOf(o, c, 4);
+}
+}  // namespace
+
+Rect BoxCollider2D::WorldBounds() const { return RectBounds(gameObject(), offset, size); }
+Rect BoxCollider::WorldFootprint() const {
+  return RectBounds(gameObject(), {center.x, center.y}, {size.x, size.y});
+}
+
+Rect PolygonCollider2D::WorldBounds() const {
+  const SceneObject* o = gameObject();
+  if (!o) return {};
+  if (!points.empty()) return BoundsOf(o, points.data(), points.size());
+  const SpriteRenderer* r = Renderer();
+  if (!r || !r->sprite) {
+    Vec3 p = o->position();
+    return {p.x, p.y, 0, 0};
+  }
+  Vec2 sz = r->sprite->size(), pv = r->sprite->pivot;
+  return RectBounds(o, {(0.5f - pv.x) * sz.x, (0.5f - pv.y) * sz.y}, sz);
+}
+
 const SpriteRenderer* PolygonCollider2D::Renderer() const {
   // A copy carries the original's cache; the owner check catches that.
   SpriteRenderer* r = renderer_.get();

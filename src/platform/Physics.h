@@ -48,6 +48,8 @@ class Collider2D : public Component {
   ~Collider2D() override;
   // Whether the world point is inside, whatever enabled() and activity say.
   virtual bool OverlapPoint(Vec2 world) const = 0;
+  // The world rectangle round the shape (axis-aligned), for the key highlight.
+  virtual Rect WorldBounds() const = 0;
 
  protected:
   void OnAttach() override;
@@ -65,6 +67,7 @@ class BoxCollider2D : public Collider2D {
   Vec2 size{1, 1};
   Vec2 offset;
   bool OverlapPoint(Vec2 world) const override;
+  Rect WorldBounds() const override;
 };
 
 class SpriteRenderer;
@@ -76,6 +79,7 @@ class PolygonCollider2D : public Collider2D {
   // this object, so the collider follows sprite changes.
   std::vector<Vec2> points;
   bool OverlapPoint(Vec2 world) const override;
+  Rect WorldBounds() const override;
 
  private:
   const SpriteRenderer* Renderer() const;
@@ -90,6 +94,8 @@ class BoxCollider : public Component {
   ~BoxCollider() override;
   Vec3 center;
   Vec3 size{1, 1, 1};
+  // Its x,y footprint in the world (what a press into the screen meets).
+  Rect WorldFootprint() const;
 
  protected:
   void OnAttach() override;

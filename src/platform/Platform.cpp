@@ -5,6 +5,7 @@
 #include "platform/Backend.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
+#include "platform/Focus.h"
 #include "platform/Log.h"
 #include "platform/Physics.h"
 #include "platform/Url.h"
@@ -62,6 +63,14 @@ Component* UIUnder(Vec2 p) {
   for (auto& r : e.persistentRoots()) visit(visit, r.get(), false);
   return best;
 }
+
+}  // namespace
+
+namespace detail {
+Component* ControlUnder(Vec2 world) { return UIUnder(world); }
+}  // namespace detail
+
+namespace {
 
 void PointerStep() {
   Camera* cam = Camera::main();
@@ -137,6 +146,7 @@ void DrawStep(Backend* b, const std::vector<Component*>& list) {
     GUI::depth = 0;
     Engine::Call(c, &Component::OnGUI);
   }
+  Focus::Draw();
   if (b && b->wantsDrawList()) {
     BuildDrawList(drawList);
     b->Present(drawList);
@@ -157,6 +167,7 @@ void InstallBackend(Backend* b) {
   s.sampleInput = [b] {
     events.clear();
     b->TakeEvents(events);
+    Focus::Step(events);
     Input::BeginFrame(events);
   };
   s.physics = [](float dt) { Physics2D::Step(dt); };
@@ -167,6 +178,7 @@ void InstallBackend(Backend* b) {
   s.reset = [] {
     pointer = {};
     Input::Reset();
+    Focus::Reset();
   };
 }
 

@@ -392,6 +392,52 @@ TEST_F(SdlBackendTest, SdlEventsBecomePointerEventsFromTheBottomLeft) {
   window.Close();
 }
 
+TEST_F(SdlBackendTest, KeysBecomeTheHighlightsKeysAHeldSwitchTouchesOnce) {
+  SdlBackend window;
+  SdlOptions o;
+  o.width = 640;
+  o.height = 360;
+  o.vsync = false;
+  std::string err;
+  ASSERT_TRUE(window.Open(o, &err)) << err;
+  auto key = [](SDL_Keycode k, Uint16 mod = 0, Uint8 repeat = 0) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = k;
+    e.key.keysym.mod = mod;
+    e.key.repeat = repeat;
+    return e;
+  };
+  struct Case {
+    const char* name;
+    SDL_Event in;
+    Key out;  // None: no event
+  };
+  const Case cases[] = {
+      {"up", key(SDLK_UP), Key::Up},
+      {"down", key(SDLK_DOWN), Key::Down},
+      {"left", key(SDLK_LEFT), Key::Left},
+      {"right held moves on", key(SDLK_RIGHT, 0, 1), Key::Right},
+      {"tab", key(SDLK_TAB), Key::Tab},
+      {"shift tab", key(SDLK_TAB, KMOD_LSHIFT), Key::BackTab},
+      {"enter", key(SDLK_RETURN), Key::Enter},
+      {"the keypad's enter", key(SDLK_KP_ENTER), Key::Enter},
+      {"space, a switch", key(SDLK_SPACE), Key::Space},
+      {"a held switch touches once", key(SDLK_SPACE, 0, 1), Key::None},
+      {"a letter is nothing", key(SDLK_a), Key::None},
+  };
+  for (const Case& c : cases) {
+    std::vector<PointerEvent> out;
+    window.Handle(c.in);
+    window.TakeEvents(out);
+    ASSERT_EQ(out.size(), c.out == Key::None ? 0u : 1u) << c.name;
+    if (c.out == Key::None) continue;
+    EXPECT_EQ(out[0].type, PointerEvent::Type::KeyDown) << c.name;
+    EXPECT_EQ(out[0].key, c.out) << c.name;
+  }
+  window.Close();
+}
+
 TEST_F(SdlBackendTest, WithoutASoundDeviceTheGameRunsTheSameSilently) {
   std::string err;
   ASSERT_TRUE(Assets::Load(std::string(TT_ASSET_DIR) + "/manifest.json", &err)) << err;

@@ -8,6 +8,7 @@
 
 #include "app/Game.h"
 #include "app/Launcher.h"
+#include "core/KeyAccess.h"
 #include "core/MenuController.h"
 #include "core/NumberWords.h"
 #include "core/PlayTime.h"
@@ -35,6 +36,7 @@ class GameFixture : public GameHarness {
     LoadGameAssets();
     StaticArrays::Reset();
     RegisterGameScenes();
+    InstallKeyAccess();
   }
   void TearDown() override {
     GameHarness::TearDown();

@@ -315,6 +315,55 @@ async function main() {
       ".records.filter((r) => /^addition/.test(r.scene)).length; } catch (e) { return -1; } })()");
     check(kept >= 5, 'the answers of the set are in the history after a reload (' + kept + ')');
 
+    // ---- keys alone: the arrows reach a card, Enter opens it, Enter answers ----
+    {
+      await until('the menu before the keys', (q) => q.scene === 'menu' && text(q, 'Add'), 10);
+      // Arrows towards a place on the canvas until the highlight is there.
+      const keysTo = async (what, at, there) => {
+        let q = await probe();
+        for (let i = 0; i < 30; i++) {
+          if (q.focusAt && there(q)) return q;
+          let key = 'Tab';
+          if (q.focusAt && i < 20) {
+            const dx = at(q).x - q.focusAt.x, dy = at(q).y - q.focusAt.y;
+            key = Math.abs(dx) > Math.abs(dy) ? (dx > 0 ? 'ArrowRight' : 'ArrowLeft') : (dy > 0 ? 'ArrowDown' : 'ArrowUp');
+          }
+          await page.keyboard.press(key);
+          await new Promise((r) => setTimeout(r, 120));
+          q = await probe();
+        }
+        check(false, 'the keys reach ' + what + ' (last: ' + JSON.stringify(q.focus) + ')');
+        return null;
+      };
+      await page.keyboard.press('Tab');
+      p = await until('a key shows the highlight', (q) => !!q.focus, 5);
+      p = p && await keysTo('the Add card', (q) => text(q, 'Add') || { x: -1e9, y: -1e9 }, (q) => q.focus === 'AdditionCard');
+      check(await js('window.scrollY === 0 && document.activeElement === document.body'),
+        'the page neither scrolls nor moves its focus under the keys');
+      if (p) {
+        await page.keyboard.press('Enter');
+        p = await until('Enter opens the activity', (q) => /^addition/.test(q.scene || ''), 10);
+        check(!!p, 'the arrows reach the Add card and Enter opens it (' + (p && p.scene) + ')');
+      }
+      const boardOf = (q) => (q.texts || []).find((t) => /^\s*\d+\s*[+-]\s*\d+\s*=\s*\?/.test(t.t));
+      p = p && await until('a question to answer by keys', (q) => !!boardOf(q), 20);
+      if (p) {
+        const board = boardOf(p), m = board.t.match(/(\d+)\s*([+-])\s*(\d+)/);
+        const answer = String(m[2] === '+' ? +m[1] + +m[3] : +m[1] - +m[3]);
+        const optionAt = (q) => (q.texts || []).find((t) => t.t === answer && t.y > 0 && t.y < q.height) || { x: -1e9, y: -1e9 };
+        p = await until('its answer on the screen', (q) => optionAt(q).x > -1e9, 10);
+        p = p && await keysTo('the answer ' + answer, optionAt,
+          (q) => Math.hypot(q.focusAt.x - optionAt(q).x, q.focusAt.y - optionAt(q).y) < 0.04 * q.height);
+        if (p) {
+          await page.keyboard.press('Enter');
+          const said = await until('Enter gives the answer', (q) => (q.texts || []).some((t) => t.t.replace(/\s+/g, '') === board.t.replace(/\s+/g, '').replace('?', answer)), 5);
+          check(!!said, 'the arrows reach the answer and Enter gives it (' + board.t + ' ' + answer + ')');
+        }
+      }
+      await page.keyboard.press('Escape');
+      await until('home again after the keys', (q) => q.scene === 'menu', 10);
+    }
+
     // ---- back and Escape do what Escape does on the desktop ----
     // Tapped first (a browser skips history entries a page pushed untouched).
     await until('the menu before the back', (q) => q.scene === 'menu' && text(q, 'Add'), 10);

@@ -8,6 +8,8 @@ class NumberClick : public Component {
  public:
   TT_COPYABLE(NumberClick)
   void OnMouseDown() override;
+  // Highlighted by a key, it says itself as when touched.
+  void OnFocus() override { OnMouseDown(); }
 };
 
 }  // namespace tt

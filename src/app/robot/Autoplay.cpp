@@ -1,9 +1,11 @@
 #include "app/robot/Autoplay.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/robot/Census.h"
 #include "platform/Engine.h"
+#include "platform/Focus.h"
 #include "platform/Log.h"
 
 namespace tt {
@@ -25,7 +27,11 @@ bool Autoplay::HasMove(const std::string& scene) {
 }
 
 Autoplay::Autoplay(AutoplayOptions options, Inject inject)
-    : o_(options), hand_(std::move(inject), options.touch), nav_(hand_, true), rng_(options.seed) {}
+    : o_(options), hand_(std::move(inject), options.touch), nav_(hand_, true), rng_(options.seed) {
+  hand_.SetInput(o_.input);
+  // One switch for this run only: the player's preferences stay as they are.
+  if (o_.input == RobotInput::Switch) Focus::OverrideScanning({1, 1.0f});
+}
 
 void Autoplay::ExpectLoad(const std::string& what) {
   loadAwaited_ = what;
@@ -88,6 +94,8 @@ void Autoplay::Tick() {
     EnterScene(scene);
     sceneMark_ = mark;
   }
+  // Keys take a while to reach what they touch: the wait for the load starts at the touch.
+  if (!loadAwaited_.empty() && hand_.keyed() && hand_.busy()) loadAskedAt_ = now;
   if (!loadAwaited_.empty() && now - loadAskedAt_ > kLoadLimit) {
     Fail("autoplay: stall: " + loadAwaited_ + " in '" + scene_ + "' loaded no scene within 10 s");
   }
@@ -117,7 +125,8 @@ void Autoplay::Tick() {
 }
 
 void Autoplay::Move(Vec3 piece, Vec3 place) {
-  if (o_.input == RobotInput::Taps) {
+  // Keys and a switch place a piece as taps do: choose it, then its place.
+  if (o_.input != RobotInput::Pointer) {
     hand_.Tap(piece);
     hand_.Tap(place, 0.05, kPlaceAfter);
   } else {
@@ -194,7 +203,7 @@ void Autoplay::PlayActivity(const ActivityScene& entry) {
   if (!l.open) {
     // A tapped piece lifts and flies before it is judged; the look waits for it to
     // settle, and so does the question it was tapped for.
-    if (o_.input == RobotInput::Taps && now < nextTouch_) return;
+    if (o_.input != RobotInput::Pointer && (now < nextTouch_ || hand_.busy())) return;
     closeQuestion();
     if (now - idleSince_ > kQuestionLimit) {
       Fail("autoplay: stall: no question to answer in '" + scene_ + "' for 60 s");
@@ -226,13 +235,20 @@ void Autoplay::PlayActivity(const ActivityScene& entry) {
     Fail("autoplay: stall: '" + q_.text + "' in '" + scene_ + "' was not answered within 60 s");
     return;
   }
+  if (hand_.keyed() && hand_.busy()) {
+    // The touch is still on its way: what it brings is looked for once it is made.
+    if (q_.wrongCheckUntil > 0) q_.wrongCheckUntil = now + 1.0;
+    if (q_.rightTapped) nextTouch_ = std::max(nextTouch_, now + 0.5);
+    return;
+  }
   if (hand_.busy() || now < nextTouch_) return;
   if (q_.wrongCheckUntil > 0) {
     // A wrong try counts once the scene shows it was taken.
     if (l.triedWrong > q_.triedBefore) {
       q_.wrongGiven = true;
       ++wrongAnswers_;
-      ear_.WrongAnswer(q_.wrongAt);
+      // By keys the touch began when the key that made it went out.
+      ear_.WrongAnswer(hand_.keyed() ? std::max(q_.wrongAt, hand_.lastChooseAt()) : q_.wrongAt);
       q_.wrongCheckUntil = 0;
     } else if (now < q_.wrongCheckUntil) {
       return;
@@ -293,8 +309,17 @@ std::string Autoplay::Summary() const {
       ear_.firstOverlap().empty() ? "" : ")", ear_.unheardWrong());
   const std::string slid =
       o_.input == RobotInput::Taps ? ", " + std::to_string(hand_.slid()) + " presses slid past a tap" : "";
+  std::string keys;
+  if (hand_.keyed()) {
+    char k[200];
+    std::snprintf(k, sizeof k,
+                  "; %s: %ld keys, %ld drags by the pointer, %ld taps by the pointer, %ld dropped",
+                  o_.input == RobotInput::Switch ? "one switch" : "keys", hand_.keysSent(),
+                  hand_.dragsByPointer(), hand_.pointerFallbacks(), hand_.keyTapsDropped());
+    keys = k;
+  }
   return "autoplay: " + std::to_string(setsFinished_) + " sets in " +
-         std::to_string(static_cast<long>(robot::Now())) + " s of game time (" + per + tail + slid +
+         std::to_string(static_cast<long>(robot::Now())) + " s of game time (" + per + tail + slid + keys +
          (stoppedBy_.empty() ? "" : "; " + stoppedBy_);
 }
 

@@ -1,9 +1,11 @@
 #include "app/robot/Hand.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/Drag.h"
 #include "platform/Engine.h"
+#include "platform/Focus.h"
 
 namespace tt::robot {
 
@@ -20,6 +22,14 @@ void Hand::Release(int finger, Vec2 px, double at) {
 }
 
 void Hand::Tap(Vec3 world, double hold, double after) {
+  if (keyed()) {
+    // One way there at a time: the next waits until this one has touched.
+    if (keyTap_.active || !keyQueue_.empty()) {
+      keyQueue_.push_back(world);
+      return;
+    }
+    if (StartKeyTap(world)) return;
+  }
   int finger = touch_ ? 1 : 0;
   Vec2 px = ScreenOf(world);
   double now = Now() + after;
@@ -28,6 +38,7 @@ void Hand::Tap(Vec3 world, double hold, double after) {
 }
 
 void Hand::Drag(Vec3 from, Vec3 to, double seconds) {
+  if (keyed()) ++drags_;
   int finger = touch_ ? 1 : 0;
   double now = Now();
   Press(finger, ScreenOf(from), now);
@@ -37,6 +48,86 @@ void Hand::Drag(Vec3 from, Vec3 to, double seconds) {
     Move(finger, ScreenOf(Vec3::Lerp(from, to, t)), now + seconds * t);
   }
   Release(finger, ScreenOf(to), now + seconds + 0.05);
+}
+
+void Hand::SendKey(Key k) {
+  inject_({PointerEvent::Type::KeyDown, 0, {}, k});
+  ++keysSent_;
+}
+
+bool Hand::StartKeyTap(Vec3 world) {
+  SceneObject* thing = Focus::ThingAt({world.x, world.y});
+  if (!thing) {
+    ++fallbacks_;
+    return false;
+  }
+  keyTap_ = {};
+  keyTap_.active = true;
+  keyTap_.target = thing;
+  keyTap_.since = keyTap_.nextKey = Now();
+  return true;
+}
+
+void Hand::KeyTick() {
+  const double now = Now();
+  if (!keyTap_.active) {
+    if (keyQueue_.empty() || now < settleUntil_) return;
+    const Vec3 next = keyQueue_.front();
+    keyQueue_.pop_front();
+    if (!StartKeyTap(next)) {
+      const int finger = touch_ ? 1 : 0;
+      Press(finger, ScreenOf(next), now);
+      Release(finger, ScreenOf(next), now + 0.05);
+    }
+    return;
+  }
+  SceneObject* target = keyTap_.target.get();
+  // A switch waits for the scan; keys get there in a few seconds at most.
+  const double limit = input_ == RobotInput::Switch ? 45 : 8;
+  if (!target || !target->activeInHierarchy() || now - keyTap_.since > limit) {
+    keyTap_.active = false;
+    ++dropped_;
+    return;
+  }
+  if (now < keyTap_.nextKey) return;
+  keyTap_.nextKey = now + 0.08;  // a quick child's keys, not a machine's
+  SceneObject* at = Focus::highlighted();
+  if (at == target) {
+    SendKey(input_ == RobotInput::Switch ? Key::Space : Key::Enter);
+    keyTap_.active = false;
+    chosenAt_ = now;
+    settleUntil_ = now + 0.15;
+    return;
+  }
+  if (input_ == RobotInput::Switch) return;  // the scan steps by itself
+  if (!Focus::shown()) {
+    SendKey(Key::Tab);  // the first key shows the highlight
+    return;
+  }
+  Rect hb = Focus::highlightBounds();
+  Vec2 h{hb.x + hb.w / 2, hb.y + hb.h / 2}, t = h;
+  bool seen = false;
+  for (const FocusThing& f : Focus::Things()) {
+    if (f.object.get() == target) {
+      t = {f.bounds.x + f.bounds.w / 2, f.bounds.y + f.bounds.h / 2};
+      seen = true;
+    }
+  }
+  Vec2 d{t.x - h.x, t.y - h.y};
+  float distance = std::sqrt(d.x * d.x + d.y * d.y);
+  if (distance < keyTap_.bestDistance - 0.01f) {
+    keyTap_.bestDistance = distance;
+    keyTap_.noCloser = 0;
+  } else {
+    ++keyTap_.noCloser;
+  }
+  if (!seen || keyTap_.noCloser >= 3 || ++keyTap_.steps > 24) keyTap_.tabbing = true;
+  Key k = Key::Tab;
+  if (!keyTap_.tabbing) {
+    k = std::fabs(d.x) > std::fabs(d.y) ? (d.x > 0 ? Key::Right : Key::Left)
+                                        : (d.y > 0 ? Key::Up : Key::Down);
+  }
+  SendKey(k);
 }
 
 bool Hand::isDown(int finger) const {
@@ -84,6 +175,7 @@ void Hand::Send(const Planned& p) {
 }
 
 void Hand::Tick() {
+  KeyTick();
   const double now = Now() + 1e-9;
   auto order = [](const Planned& a, const Planned& b) { return a.at != b.at ? a.at < b.at : a.seq < b.seq; };
   std::vector<int> pressedNow;

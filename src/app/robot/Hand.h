@@ -3,10 +3,12 @@
 // backend's input queue, as a finger or the mouse would, each at its moment of
 // game time. Where to touch comes from the scene graph (core/Look.h).
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <utility>
 #include <vector>
 
+#include "app/robot/Robot.h"
 #include "core/Look.h"
 #include "platform/Input.h"
 
@@ -44,7 +46,9 @@ class Hand {
   void Drag(Vec3 from, Vec3 to, double seconds = 0.4);
   // Sends what is due; once a frame, before the frame runs.
   void Tick();
-  bool busy() const { return !queue_.empty() || !down_.empty(); }
+  bool busy() const {
+    return !queue_.empty() || !down_.empty() || keyTap_.active || !keyQueue_.empty() || Now() < settleUntil_;
+  }
   bool isDown(int finger) const;
   // Where a finger that is down is now.
   std::vector<std::pair<int, Vec2>> fingersDown() const;
@@ -55,6 +59,17 @@ class Hand {
   // release: every drag, and a tap that slid.
   long slid() const { return slid_; }
 
+  // Taps by keys or a switch: the arrows to the thing, then Enter (or the switch when
+  // the scan is there); a tap asked for while one is on its way waits its turn.
+  void SetInput(RobotInput input) { input_ = input; }
+  RobotInput input() const { return input_; }
+  bool keyed() const { return input_ == RobotInput::Keys || input_ == RobotInput::Switch; }
+  long keysSent() const { return keysSent_; }
+  double lastChooseAt() const { return chosenAt_; }     // when Enter (or the switch) last touched
+  long pointerFallbacks() const { return fallbacks_; }  // taps on no thing the keys reach
+  long dragsByPointer() const { return drags_; }
+  long keyTapsDropped() const { return dropped_; }  // the thing went before it was reached
+
  private:
   struct Planned {
     PointerEvent::Type kind;  // as a touch; the mouse's kind is chosen when sent
@@ -64,6 +79,23 @@ class Hand {
     uint64_t seq;
   };
   void Send(const Planned& p);
+  void SendKey(Key k);
+  void KeyTick();
+  bool StartKeyTap(Vec3 world);
+  // A tap by keys on its way: the thing, and how the way there goes.
+  struct KeyTap {
+    bool active = false;
+    Ref<SceneObject> target;
+    double since = 0, nextKey = 0;
+    float bestDistance = 1e9f;
+    int noCloser = 0, steps = 0;
+    bool tabbing = false;  // the arrows went round: Tab goes through every thing
+  } keyTap_;
+  std::deque<Vec3> keyQueue_;
+  RobotInput input_ = RobotInput::Pointer;
+  double settleUntil_ = 0;
+  double chosenAt_ = 0;  // the press a key made goes through before the next move
+  long keysSent_ = 0, fallbacks_ = 0, drags_ = 0, dropped_ = 0;
   Inject inject_;
   bool touch_;
   std::vector<Planned> queue_;

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "platform/Application.h"
 #include "platform/Assets.h"
 #include "platform/Camera.h"
+#include "platform/Controller.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/backend/sdl/SdlPainter.h"
@@ -133,6 +135,8 @@ bool SdlBackend::Open(const SdlOptions& o, std::string* error) {
     return false;
   }
   sdlVideo_ = true;
+  // Controllers are a help, not a need: without them the keys and pointer still work.
+  padsOpen_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   sizeRefused_ = false;
   if (NoScreenDriver()) {
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -230,6 +234,10 @@ void SdlBackend::Close() {
   renderer_ = nullptr;
   if (window_) SDL_DestroyWindow(window_);
   window_ = nullptr;
+  for (void* p : pads_) SDL_GameControllerClose(static_cast<SDL_GameController*>(p));
+  pads_.clear();
+  if (padsOpen_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  padsOpen_ = false;
   if (sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   sdlVideo_ = false;
   queue_.clear();
@@ -281,12 +289,62 @@ void SdlBackend::Handle(const SDL_Event& e) {
         quit_ = true;
       }
       break;
-    case SDL_KEYDOWN:
+    case SDL_KEYDOWN: {
       // The scene decides: the menu asks before quitting, an activity goes home.
       if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && !e.key.repeat) {
         Application::RequestBack();
       }
       if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) ToggleFullscreen();
+      Key k = Key::None;
+      switch (e.key.keysym.sym) {
+        case SDLK_UP:
+          k = Key::Up;
+          break;
+        case SDLK_DOWN:
+          k = Key::Down;
+          break;
+        case SDLK_LEFT:
+          k = Key::Left;
+          break;
+        case SDLK_RIGHT:
+          k = Key::Right;
+          break;
+        case SDLK_TAB:
+          k = (e.key.keysym.mod & KMOD_SHIFT) ? Key::BackTab : Key::Tab;
+          break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+          k = Key::Enter;
+          break;
+        case SDLK_SPACE:
+          k = Key::Space;
+          break;
+        default:
+          break;
+      }
+      // A held arrow moves on; a held Enter or switch touches once.
+      bool repeats = k == Key::Up || k == Key::Down || k == Key::Left || k == Key::Right;
+      if (k != Key::None && (!e.key.repeat || repeats)) Queue({T::KeyDown, 0, {}, k});
+      break;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+      if (SDL_IsGameController(e.cdevice.which)) {
+        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+          pads_.push_back(pad);
+          Log(std::string("game controller: ") +
+              (SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?"));
+        }
+      }
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      for (size_t i = 0; i < pads_.size(); ++i) {
+        auto* pad = static_cast<SDL_GameController*>(pads_[i]);
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == e.cdevice.which) {
+          SDL_GameControllerClose(pad);
+          pads_.erase(pads_.begin() + static_cast<long>(i));
+          break;
+        }
+      }
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -329,7 +387,33 @@ bool SdlBackend::Poll() {
   if (!window_) return false;
   SDL_Event e;
   while (SDL_PollEvent(&e)) Handle(e);
+  ReadPads();
   return !quit_;
+}
+
+void SdlBackend::ReadPads() {
+  if (pads_.empty()) return;
+  // Every controller together, as one: any d-pad or stick moves, any A touches.
+  PadState st;
+  for (void* p : pads_) {
+    auto* pad = static_cast<SDL_GameController*>(p);
+    auto button = [&](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(pad, b) != 0; };
+    st.up |= button(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    st.down |= button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    st.left |= button(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    st.right |= button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    st.a |= button(SDL_CONTROLLER_BUTTON_A);
+    st.b |= button(SDL_CONTROLLER_BUTTON_B);
+    float x = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX) / 32767.f;
+    float y = -SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY) / 32767.f;  // SDL's y points down
+    if (std::fabs(x) > std::fabs(st.stickX)) st.stickX = x;
+    if (std::fabs(y) > std::fabs(st.stickY)) st.stickY = y;
+  }
+  std::vector<Key> keys;
+  bool back = false;
+  padKeys_.Read(st, SDL_GetTicks64() / 1000.0, keys, &back);
+  for (Key k : keys) Queue({PointerEvent::Type::KeyDown, 0, {}, k});
+  if (back) Application::RequestBack();
 }
 
 void SdlBackend::TakeEvents(std::vector<PointerEvent>& out) {

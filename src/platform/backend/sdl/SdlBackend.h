@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Backend.h"
+#include "platform/Controller.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -92,6 +93,7 @@ class SdlBackend : public Backend {
   void UpdateSize();
   Vec2 MouseToPixels(int x, int y) const;
   void Queue(PointerEvent e);
+  void ReadPads();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -113,6 +115,9 @@ class SdlBackend : public Backend {
   std::chrono::steady_clock::time_point frameStart_{}, nextTick_{};
   std::chrono::nanoseconds refresh_{16'666'667};
   bool sdlVideo_ = false;
+  bool padsOpen_ = false;
+  std::vector<void*> pads_;  // SDL_GameController, opened as they come
+  PadKeys padKeys_;
   bool sizeRefused_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/backend/web/WebBackend.h"
 
+#include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -72,11 +73,33 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
 }
 
 // Escape does what it does on the desktop: the scene decides (an activity goes home,
-// the menu asks before leaving). Every other key is the browser's.
-EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* e, void*) {
-  if (std::strcmp(e->key, "Escape") != 0) return EM_FALSE;
-  if (!e->repeat) Application::RequestBack();
-  return EM_TRUE;
+// the menu asks before leaving). The arrows, Tab, Enter and Space move and use the
+// highlight, and are the game's alone: the page neither scrolls nor moves its focus.
+// Every other key is the browser's.
+EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* e, void* user) {
+  if (std::strcmp(e->key, "Escape") == 0) {
+    if (!e->repeat) Application::RequestBack();
+    return EM_TRUE;
+  }
+  struct Named {
+    const char* name;
+    Key key;
+  };
+  static constexpr Named kKeys[] = {
+      {"ArrowUp", Key::Up}, {"ArrowDown", Key::Down}, {"ArrowLeft", Key::Left}, {"ArrowRight", Key::Right},
+      {"Tab", Key::Tab},    {"Enter", Key::Enter},    {" ", Key::Space}};
+  for (const Named& n : kKeys) {
+    if (std::strcmp(e->key, n.name) != 0) continue;
+    Key k = n.key == Key::Tab && e->shiftKey ? Key::BackTab : n.key;
+    // A held arrow moves on; a held Enter or switch touches once.
+    bool repeats = k == Key::Up || k == Key::Down || k == Key::Left || k == Key::Right;
+    if (!e->repeat || repeats) Self(user)->Queue({PointerEvent::Type::KeyDown, 0, {}, k});
+    // A key is a gesture too: a child who plays by keys hears the game.
+    Self(user)->MarkGesture();
+    WebAudio::Unlock();
+    return EM_TRUE;
+  }
+  return EM_FALSE;
 }
 
 EM_BOOL OnResize(int, const EmscriptenUiEvent*, void* user) {
@@ -184,7 +207,38 @@ void WebBackend::Queue(PointerEvent e) {
   queue_.push_back(e);
 }
 
+void WebBackend::ReadPads() {
+  // The Gamepad API is polled: navigator.getGamepads() once a frame.
+  if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
+  const int n = emscripten_get_num_gamepads();
+  if (n <= 0) return;
+  PadState st;
+  for (int i = 0; i < n; ++i) {
+    EmscriptenGamepadEvent g;
+    if (emscripten_get_gamepad_status(i, &g) != EMSCRIPTEN_RESULT_SUCCESS || !g.connected) continue;
+    // The standard mapping: 0 A, 1 B, 12 to 15 the d-pad; axes 0 and 1 the left stick (y down).
+    auto button = [&](int b) { return b < g.numButtons && g.digitalButton[b]; };
+    st.a |= button(0);
+    st.b |= button(1);
+    st.up |= button(12);
+    st.down |= button(13);
+    st.left |= button(14);
+    st.right |= button(15);
+    if (g.numAxes >= 2) {
+      float x = static_cast<float>(g.axis[0]), y = -static_cast<float>(g.axis[1]);
+      if (std::fabs(x) > std::fabs(st.stickX)) st.stickX = x;
+      if (std::fabs(y) > std::fabs(st.stickY)) st.stickY = y;
+    }
+  }
+  std::vector<Key> keys;
+  bool back = false;
+  padKeys_.Read(st, emscripten_get_now() / 1000.0, keys, &back);
+  for (Key k : keys) Queue({PointerEvent::Type::KeyDown, 0, {}, k});
+  if (back) Application::RequestBack();
+}
+
 void WebBackend::TakeEvents(std::vector<PointerEvent>& out) {
+  ReadPads();
   out.insert(out.end(), queue_.begin(), queue_.end());
   queue_.clear();
 }

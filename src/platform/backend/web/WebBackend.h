@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Backend.h"
+#include "platform/Controller.h"
 
 namespace tt {
 
@@ -43,7 +44,9 @@ class WebBackend : public Backend {
   bool mouseHeld = false;
 
  private:
+  void ReadPads();
   std::string selector_;
+  PadKeys padKeys_;
   std::unique_ptr<WebPainter> painter_;
   std::vector<PointerEvent> queue_;
   intptr_t context_ = 0;
