@@ -90,8 +90,11 @@ void SortingDraggable::OnMouseUp() {
   if (!clicked) return;
   SetOrders(0, 1);
   clicked = false;
-  drag_.End();
   SceneObject* tile = gameObject();
+  // Judged where the finger lifted: in a long frame the press, the moves and the
+  // lift come together, before any Update has moved the tile after the finger.
+  if (Vec3 at; drag_.Follow(tile, &at)) tile->SetPosition(at);
+  drag_.End();
   SceneObject* place = FindAt(tile->position());
   go = place;
   SortingController* controller = SortingController::instance.get();
