@@ -76,7 +76,7 @@ struct ShownAtRange : Component {
 // screens are built (ActivityScreens). Returns the cards in the list's order.
 std::vector<Button*> ActivityCards(SceneObject* canvas, MenuController* menu, const Camera& camera) {
   const ActivityList& activities = Activities();
-  const float halfWidth = camera.orthographicSize * camera.aspect();
+  const float halfWidth = camera.halfHeight() * camera.aspect();
   const kit::CardGrid grid = kit::LayOutCards(static_cast<int>(activities.size()), halfWidth);
   Ref<MenuController> m(menu);
   std::vector<Button*> cards;

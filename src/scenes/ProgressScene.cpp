@@ -339,7 +339,7 @@ void Actions(SceneObject* canvas, ProgressScreen* screen, const Layout& at) {
 void BuildProgressScene() {
   const Camera* camera = kit::MainCamera()->GetComponent<Camera>();
   kit::Background("bg_meadow");
-  const Layout layout = LayOut(camera->orthographicSize * camera->aspect());
+  const Layout layout = LayOut(camera->halfHeight() * camera->aspect());
   MenuController* menu = kit::Navigation();
   SceneObject* canvas = kit::UICanvas("Canvas", 0);
   kit::HomeButton(canvas, menu);
