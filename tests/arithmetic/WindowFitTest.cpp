@@ -27,6 +27,8 @@ class WindowFit : public ArithmeticFixture, public ::testing::WithParamInterface
   }
 };
 
+using WindowFitMenus = ArithmeticFixture;
+
 TEST_P(WindowFit, AfterAResizeTheSceneFitsTheNewShape) {
   const Shape s = GetParam();
   backend.SetScreenSize(s.w, s.h);
@@ -75,6 +77,38 @@ INSTANTIATE_TEST_SUITE_P(Shapes, WindowFit,
                          [](const auto& i) {
                            return std::to_string(i.param.w) + "x" + std::to_string(i.param.h);
                          });
+
+// Built for one shape, shown at another: the menu's cards and the progress screen's
+// panels stand where a build at the new shape puts them.
+TEST_F(WindowFitMenus, CardsAndPanelsAreLaidOutAgainForTheNewShape) {
+  struct Case {
+    const char* scene;
+    const char* object;
+    Shape built, shown;
+  };
+  for (const Case c : {Case{"menu", "Canvas/AdditionCard", {1920, 1080}, {1024, 768}},
+                       Case{"menu", "Canvas/AdditionCard", {1024, 768}, {2520, 1080}},
+                       Case{"progress", "Canvas/ActivitiesPanel", {2520, 1080}, {1920, 1080}},
+                       Case{"progress", "Canvas/ActivitiesPanel", {1440, 1080}, {2800, 1080}}}) {
+    SCOPED_TRACE(std::string(c.scene) + " " + c.object);
+    backend.SetScreenSize(c.shown.w, c.shown.h);
+    OpenScene(c.scene);
+    SceneObject* fresh = FindObject(c.object);
+    ASSERT_NE(fresh, nullptr);
+    const Vec3 wantAt = fresh->localPosition, wantScale = fresh->localScale;
+
+    backend.SetScreenSize(c.built.w, c.built.h);
+    OpenScene(c.scene);
+    backend.SetScreenSize(c.shown.w, c.shown.h);
+    Step(2);
+    SceneObject* o = FindObject(c.object);
+    ASSERT_NE(o, nullptr);
+    EXPECT_NEAR(o->localPosition.x, wantAt.x, 1e-4f);
+    EXPECT_NEAR(o->localPosition.y, wantAt.y, 1e-4f);
+    EXPECT_NEAR(o->localScale.x, wantScale.x, 1e-4f);
+    Engine::Get().Reset();
+  }
+}
 
 }  // namespace
 }  // namespace tt::test
