@@ -97,6 +97,7 @@ struct Options {
   long sets = 0, monkey = 0;
   tt::RobotInput input = tt::RobotInput::Pointer;
   bool inputGiven = false;
+  long resizeStorm = 0;  // tests only: this many window sizes, one a frame
   std::string exportHistory;
 };
 
@@ -194,6 +195,10 @@ std::string Parse(int argc, char** argv, Options& o) {
       if (!value(v) || v.empty()) return "--export-history needs a file name";
       if (argc != 3) return "--export-history goes alone";
       o.exportHistory = v;
+    } else if (a == "--resize-storm") {
+      // For the tests, not in --help: the window's size changes every frame.
+      if (!value(v) || !ParseInt(v, o.resizeStorm) || o.resizeStorm <= 0)
+        return "--resize-storm needs a count of sizes above 0";
     } else if (a == "--bench-frames") {
       if (!value(v) || !ParseInt(v, o.benchFrames) || o.benchFrames <= 0)
         return "--bench-frames needs a count above 0";
@@ -208,6 +213,7 @@ std::string Parse(int argc, char** argv, Options& o) {
   if (o.monkey > 0 && o.input != tt::RobotInput::Pointer) return "--monkey touches with the pointer only";
   if (o.screenshotEvery > 0 && o.screenshot.empty()) return "--screenshot-every needs --screenshot PATH";
   if (o.headless && !o.screenshot.empty()) return "--screenshot needs a window; it cannot go with --headless";
+  if (o.headless && o.resizeStorm > 0) return "--resize-storm needs a window; it cannot go with --headless";
   // A window is made to fit its screen; without one there is nothing to fit to.
   if (o.headless &&
       (o.width > tt::SdlBackend::kMaxScreenlessWidth || o.height > tt::SdlBackend::kMaxScreenlessHeight)) {
@@ -387,6 +393,35 @@ int RunHeadless(const Options& o, int start) {
   return run.End();
 }
 
+// --resize-storm: sizes a window manager may give, however odd, ending where it began.
+struct ResizeStorm {
+  long left = 0;
+  int w0 = 0, h0 = 0;
+  uint64_t n = 0, rng = 0;
+
+  void Step(tt::SdlBackend& window) {
+    if (left <= 0) return;
+    if (--left == 0) {
+      window.ForceSize(w0, h0);
+      SDL_SetWindowMinimumSize(window.window(), tt::SdlBackend::kMinWidth, tt::SdlBackend::kMinHeight);
+      return;
+    }
+    // The shapes that once broke the fit, among random ones of every aspect.
+    static constexpr int kOdd[][2] = {{1, 1},     {2, 903}, {1920, 60}, {8000, 100}, {0, 0},     {1920, 1080},
+                                      {60, 1920}, {1, 600}, {4000, 1},  {320, 240},  {1024, 768}};
+    constexpr uint64_t kOdds = sizeof kOdd / sizeof kOdd[0];
+    const uint64_t k = n++;
+    if (k % 2 == 0) {
+      const auto& s = kOdd[(k / 2) % kOdds];
+      window.ForceSize(s[0], s[1]);
+      return;
+    }
+    rng = rng * 6364136223846793005ull + 1442695040888963407ull;
+    const int w = 1 + static_cast<int>((rng >> 33) % 2560), h = 1 + static_cast<int>((rng >> 13) % 1440);
+    window.ForceSize(w, h);
+  }
+};
+
 int RunWindow(const Options& o, int start, Clock::time_point launched) {
   tt::SdlOptions so;
   so.title = tt::GameIdentity().name;
@@ -434,8 +469,11 @@ int RunWindow(const Options& o, int start, Clock::time_point launched) {
   BootFirst(o, start);
   double nextShot = o.screenshotEvery;
   int rc = 0;
+  ResizeStorm storm{o.resizeStorm > 0 ? o.resizeStorm + 1 : 0, window.windowWidth(), window.windowHeight(), 0,
+                    o.seeded ? o.seed : 1};
   for (long n = 0;; ++n) {
     if (o.benchFrames > 0 && n >= o.benchFrames) break;
+    storm.Step(window);
     if (!window.Poll() || run.QuitAsked()) break;
     run.Frame(policy.Step(std::chrono::duration<double>(Clock::now().time_since_epoch()).count()));
     if (nextShot > 0 && e.unscaledNow >= nextShot - 1e-9) {

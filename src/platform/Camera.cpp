@@ -7,6 +7,7 @@ namespace tt {
 
 namespace {
 int screenW = 1920, screenH = 1080;
+uint64_t screenChanges = 0;
 std::vector<Camera*>& Cameras() {
   static std::vector<Camera*> list;
   return list;
@@ -16,9 +17,14 @@ std::vector<Camera*>& Cameras() {
 int Screen::width() { return screenW; }
 int Screen::height() { return screenH; }
 void Screen::SetSize(int w, int h) {
-  screenW = std::max(1, w);
-  screenH = std::max(1, h);
+  w = std::max(1, w);
+  h = std::max(1, h);
+  if (w == screenW && h == screenH) return;
+  screenW = w;
+  screenH = h;
+  ++screenChanges;
 }
+uint64_t Screen::changes() { return screenChanges; }
 
 void Camera::OnAttach() { Cameras().push_back(this); }
 void Camera::OnDetach() { std::erase(Cameras(), this); }
@@ -32,8 +38,12 @@ Camera* Camera::main() {
 
 float Camera::aspect() const { return static_cast<float>(screenW) / static_cast<float>(screenH); }
 
+float Camera::halfHeight() const {
+  return keptHalfWidth > 0 ? std::max(orthographicSize, keptHalfWidth / aspect()) : orthographicSize;
+}
+
 namespace {
-float PixelsPerUnit(const Camera& c) { return screenH / (2 * c.orthographicSize); }
+float PixelsPerUnit(const Camera& c) { return screenH / (2 * c.halfHeight()); }
 }  // namespace
 
 Vec3 Camera::WorldToScreenPoint(Vec3 w) const {
@@ -59,7 +69,7 @@ Vec3 Camera::ViewportToWorldPoint(Vec3 v) const { return ScreenToWorldPoint(View
 
 Rect Camera::viewRect() const {
   Vec3 c = gameObject()->position();
-  float h = 2 * orthographicSize, w = h * aspect();
+  float h = 2 * halfHeight(), w = h * aspect();
   return {c.x - w / 2, c.y - h / 2, w, h};
 }
 

@@ -68,7 +68,7 @@ FrameView CurrentFrameView(int w, int h) {
   v.height = std::max(1, h);
   float ortho = 5;
   if (Camera* c = Camera::main()) {
-    if (c->orthographicSize > 0) ortho = c->orthographicSize;
+    if (c->halfHeight() > 0) ortho = c->halfHeight();
     Vec3 p = c->gameObject()->position();
     v.centre = {p.x, p.y};
   }

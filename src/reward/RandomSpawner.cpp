@@ -50,6 +50,7 @@ void RandomSpawner::Start() {
   if (Camera* cam = Camera::main()) leftX = cam->ViewportToWorldPoint({0, 1, 0}).x;
   sceneNo = Random::Range(1, 4);
   PlanColumns();
+  startedAt_ = Time::time();
   StartRoutine(InstantiateOverTime(sceneNo));
 }
 
@@ -74,7 +75,7 @@ void RandomSpawner::PlanColumns() {
   // Rising or falling at their slowest (balloons 2 units/s, fruit and rockets 3)
   // across the view and their spawn distance.
   onScreenFor_ = sceneNo == kBalloons ? 7.5f : 5.f;
-  startedAt_ = Time::time();
+  plannedAt_ = Screen::changes();
 
   // Button rectangles are in world units, the space a press is converted into.
   std::vector<std::pair<float, float>> all, early;
@@ -108,6 +109,11 @@ RandomSpawner::Spans RandomSpawner::Allowed(float leftX, const std::vector<std::
 // Uniform over the allowed spans, one shared draw as before; a screen too narrow to
 // leave any room falls back to the whole width.
 float RandomSpawner::DrawX() {
+  // The window changed shape: the screen's edges and the buttons' columns with it.
+  if (plannedAt_ != Screen::changes()) {
+    if (Camera* cam = Camera::main()) leftX = cam->ViewportToWorldPoint({0, 1, 0}).x;
+    PlanColumns();
+  }
   // Gone from view before a later button shows: only the early buttons matter.
   float shownFrom = 1e9f;
   for (size_t i = 0; i < keepClearOf.size() && i < keepClearFrom.size(); ++i) {

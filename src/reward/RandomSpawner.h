@@ -2,6 +2,7 @@
 // The play of the reward scene: one kind per visit (balloons, fruit or rockets),
 // spawned across the screen until stopped, and the touches that pop, splash or
 // launch them.
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,7 +65,8 @@ class RandomSpawner : public Component {
   // only the buttons shown from the start.
   Spans allowedX_, allowedEarlyX_;
   double startedAt_ = 0;
-  float onScreenFor_ = 0;  // how long an untouched object of this kind stays in view, at most
+  uint64_t plannedAt_ = 0;  // Screen::changes() the columns were planned at
+  float onScreenFor_ = 0;   // how long an untouched object of this kind stays in view, at most
 };
 
 }  // namespace tt

@@ -73,16 +73,44 @@ struct ShownAtRange : Component {
   }
 };
 
+// Lays the cards out again when the window changes shape: the grid of a wide
+// window is too wide for a 4:3 one.
+struct CardsFit : Component {
+  std::vector<Ref<SceneObject>> cards;
+  std::vector<Ref<SceneObject>> corners;  // the small cards on the cards' corners
+  uint64_t fittedAt = 0;                  // Screen::changes()
+  void Update() override {
+    if (fittedAt == Screen::changes()) return;
+    fittedAt = Screen::changes();
+    const Camera* cam = Camera::main();
+    if (!cam) return;
+    const kit::CardGrid grid =
+        kit::LayOutCards(static_cast<int>(cards.size()), cam->halfHeight() * cam->aspect());
+    for (size_t i = 0; i < cards.size() && i < grid.places.size(); ++i) {
+      if (SceneObject* c = cards[i].get()) {
+        c->localPosition = grid.places[i];
+        c->localScale = {grid.scale, grid.scale, 1};
+      }
+    }
+    const float k = std::max(1.f, 1 / grid.scale);
+    for (const Ref<SceneObject>& c : corners) {
+      if (SceneObject* o = c.get()) o->localScale = {k, k, 1};
+    }
+  }
+};
+
 // The card of each activity, in the list's order, in a grid that fits their number
 // at the view's width. A card opens its activity at the range (MenuController::
 // OpenActivity); a card that opens a screen first gets its handler once the
 // screens are built (ActivityScreens). Returns the cards in the list's order.
 std::vector<Button*> ActivityCards(SceneObject* canvas, MenuController* menu, const Camera& camera) {
   const ActivityList& activities = Activities();
-  const float halfWidth = camera.orthographicSize * camera.aspect();
+  const float halfWidth = camera.halfHeight() * camera.aspect();
   const kit::CardGrid grid = kit::LayOutCards(static_cast<int>(activities.size()), halfWidth);
   Ref<MenuController> m(menu);
   std::vector<Button*> cards;
+  auto* fit = NewObject("CardsFit")->AddComponent<CardsFit>();
+  fit->fittedAt = Screen::changes();
   for (size_t i = 0; i < activities.size(); ++i) {
     const Activity& a = activities[i];
     std::function<void()> open;
@@ -109,6 +137,7 @@ std::vector<Button*> ActivityCards(SceneObject* canvas, MenuController* menu, co
                                         });
       const float k = std::max(1.f, 1 / grid.scale);
       corner->gameObject()->localScale = {k, k, 1};
+      fit->corners.emplace_back(corner->gameObject());
       kit::OnlyWithScene(corner, s.name);
       if (s.range != 0) {
         corner->gameObject()->SetActive(StaticArrays::upperRange == s.range);
@@ -118,6 +147,7 @@ std::vector<Button*> ActivityCards(SceneObject* canvas, MenuController* menu, co
       }
     }
     cards.push_back(card);
+    fit->cards.emplace_back(card->gameObject());
   }
   return cards;
 }
@@ -466,7 +496,7 @@ void BuildMenuScene() {
   MenuController* menu = kit::Navigation();
   SceneObject* canvas = kit::UICanvas("Canvas", 0);
   Dressing(canvas);
-  // Laid out once for the view's width: the menu is built again at every visit.
+  // Laid out for the view's width, and again when the window changes shape.
   std::vector<Button*> cards = ActivityCards(canvas, menu, *camera);
   GrownUpsRow(canvas, menu);
   SettingsDialog(canvas, menu);

@@ -89,6 +89,20 @@ Layout LayOut(float viewHalfWidth) {
       {{-6.75f, -0.05f, 0}, size}, {{0, -0.05f, 0}, size}, {{6.75f, -0.05f, 0}, size}, -10.0f, 10.0f, 1.25f};
 }
 
+// The screen is built again when the window crosses between the narrow and the
+// wide layout: the wide one's side panels lie off a narrower view.
+struct LayoutFit : Component {
+  bool wide = false;
+  uint64_t fittedAt = 0;  // Screen::changes()
+  void Update() override {
+    if (fittedAt == Screen::changes()) return;
+    fittedAt = Screen::changes();
+    const Camera* cam = Camera::main();
+    if (cam && (cam->halfHeight() * cam->aspect() >= kWideFrom) != wide)
+      SceneManager::LoadScene(SceneManager::activeSceneName());
+  }
+};
+
 SceneObject* PanelAt(SceneObject* canvas, const std::string& name, const Area& a) {
   return Picture(canvas, name, "panel", a.centre, a.size)->gameObject();
 }
@@ -339,7 +353,11 @@ void Actions(SceneObject* canvas, ProgressScreen* screen, const Layout& at) {
 void BuildProgressScene() {
   const Camera* camera = kit::MainCamera()->GetComponent<Camera>();
   kit::Background("bg_meadow");
-  const Layout layout = LayOut(camera->orthographicSize * camera->aspect());
+  const float halfWidth = camera->halfHeight() * camera->aspect();
+  const Layout layout = LayOut(halfWidth);
+  auto* fit = NewObject("LayoutFit")->AddComponent<LayoutFit>();
+  fit->wide = halfWidth >= kWideFrom;
+  fit->fittedAt = Screen::changes();
   MenuController* menu = kit::Navigation();
   SceneObject* canvas = kit::UICanvas("Canvas", 0);
   kit::HomeButton(canvas, menu);

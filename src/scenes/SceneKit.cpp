@@ -1,7 +1,5 @@
 #include "scenes/SceneKit.h"
 
-#include <algorithm>
-
 #include "core/Activity.h"
 #include "core/MenuController.h"
 #include "core/Prompter.h"
@@ -29,7 +27,8 @@ const AudioClip* Clip(const std::string& name) {
 SceneObject* MainCamera() {
   SceneObject* cam = NewObject("Main Camera");
   cam->localPosition = {0, 0, -10};
-  cam->AddComponent<Camera>();
+  // The 4:3 area stays in view however narrow the window.
+  cam->AddComponent<Camera>()->keptHalfWidth = kHalfWidth43;
   return cam;
 }
 
@@ -41,15 +40,10 @@ SceneObject* Background(const std::string& picture) {
   backdrop->GetComponent<SpriteRenderer>()->color = {0.62f, 0.82f, 0.97f, 1};
   backdrop->AddComponent<BackgroundResize>();
   SceneObject* bg = SpriteObject("Background", s, {0, 0, 5}, -100);
-  if (s) {
-    Vec2 size = s->size();
-    // Wide enough for 21:9, or a wider screen, tall enough for 10 units; proportions
-    // kept, so what the scenery shows stays the same from 4:3 to 21:9.
-    float aspect =
-        Screen::height() > 0 ? static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()) : 0;
-    float k = std::max(10.f * std::max(21.f / 9.f, aspect) / size.x, 10.f / size.y);
-    bg->localScale = {k, k, 1};
-  }
+  // Wide enough for 21:9, or a wider screen, tall enough for the view; proportions
+  // kept, so what the scenery shows stays the same from 4:3 to 21:9. Fitted again
+  // at every change of the window's shape.
+  bg->AddComponent<BackgroundResize>()->cover = true;
   return bg;
 }
 

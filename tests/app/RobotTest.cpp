@@ -243,6 +243,34 @@ INSTANTIATE_TEST_SUITE_P(
                                 "play again in 'winscene' loaded no scene within 10 s", 10}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Frames far longer and more uneven than 1/60 s (a loaded machine, a window being
+// resized) still make a set of five answers, each question asked once and its
+// answer counted once, by the game and by the robot.
+TEST_F(Robots, LongUnevenFramesStillMakeASetOfFive) {
+  static constexpr double kFrames[] = {0.1, 0.004, 0.25, 0.05, 0.6, 0.017, 1.3, 0.09};
+  for (bool touch : {false, true}) {
+    for (const char* scene : {"sorting_scene", "addition_scene", "counting_scene", "pattern_scene"}) {
+      SCOPED_TRACE(std::string(scene) + (touch ? " by touch" : " by mouse"));
+      Preferences::SetInt("privacy", 1);
+      Autoplay a({0.3, 11, touch, 1, false}, Finger());
+      ASSERT_TRUE(BootInto(scene));
+      int most = 0;
+      size_t k = 0;
+      const double end = Engine::Get().unscaledNow + 400;
+      while (a.failure().empty() && !a.finished() && Engine::Get().unscaledNow < end) {
+        a.Tick();
+        Engine::Get().Frame(kFrames[k++ % std::size(kFrames)]);
+        most = std::max(most, StaticArrays::gameNo);
+      }
+      EXPECT_EQ(a.failure(), "");
+      EXPECT_TRUE(a.finished());
+      EXPECT_EQ(a.questionsAnswered(), 5);
+      EXPECT_LE(most, StaticArrays::activityCount) << "questions begun in the set";
+      Engine::Get().Reset();
+    }
+  }
+}
+
 // The goodbye scene has no way on but a grown-up's: either robot's run ends there
 // and its last line says why, with no failure.
 TEST_F(Robots, BothEndInTheGoodbyeSceneOnceTheDaysPlayIsUsedUp) {

@@ -71,12 +71,13 @@ TEST_F(FloatingBubble, BeyondTwoLimitsItIsBackInTheBandAfterTwoFrames) {
   EXPECT_NEAR(s.y, 306, 0.02f);
 }
 
-TEST_F(FloatingBubble, ResizingTheScreenAfterStartKeepsTheBand) {
+// The band follows the window: at 1024x768 its floor is 256 - 38 pixels up.
+TEST_F(FloatingBubble, ResizingTheScreenAfterStartMovesTheBandWithIt) {
   OpenWithScreen(1920, 1080);
   backend.SetScreenSize(1024, 768);
   Step();
   Vec3 s = AfterOneFrameAt(500, 10);
-  EXPECT_NEAR(s.y, 306, 0.02f);
+  EXPECT_NEAR(s.y, 256 - 38, 0.02f);
 }
 
 // How often the velocity changes over the next seconds; slow counts the frames

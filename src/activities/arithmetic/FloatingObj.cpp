@@ -21,6 +21,8 @@ std::vector<Ref<FloatingObj>>& Spaced() {
   return all;
 }
 
+constexpr float kBubbleRadius = 0.75f;
+
 // A fast component: [5, 10] or [-9, -4), each half the time.
 float FastComponent() {
   float r = Random::Range(5.f, 15.f);
@@ -30,6 +32,17 @@ float FastComponent() {
 }  // namespace
 
 void FloatingObj::Start() {
+  MeasureBand();
+  if (freeArea.w > 0 && freeArea.h > 0) {
+    auto& all = Spaced();
+    std::erase_if(all, [](const Ref<FloatingObj>& r) { return !r; });
+    all.emplace_back(this);
+  }
+  StartRoutine(MoveIt());
+}
+
+void FloatingObj::MeasureBand() {
+  measuredAt_ = Screen::changes();
   int w = Screen::width(), h = Screen::height();
   // Truncated in integers first: a 1079-pixel screen gives 53, not 53.95.
   screenY = static_cast<float>(h * 5 / 100);
@@ -40,12 +53,6 @@ void FloatingObj::Start() {
   bottomMargin = static_cast<float>(h) / 3.f;
   width_ = static_cast<float>(w);
   height_ = static_cast<float>(h);
-  if (freeArea.w > 0 && freeArea.h > 0) {
-    auto& all = Spaced();
-    std::erase_if(all, [](const Ref<FloatingObj>& r) { return !r; });
-    all.emplace_back(this);
-  }
-  StartRoutine(MoveIt());
 }
 
 Routine FloatingObj::MoveIt() {
@@ -78,8 +85,16 @@ void FloatingObj::KeepInFreeArea() {
     }
   }
   for (FloatingObj* f : live) at.push_back(f->gameObject()->position());
+  // The free area as the view shows it now: a bubble's radius in from the view's
+  // edges too (a camera that keeps the 4:3 area in view always shows all of it).
+  const Camera* cam = Camera::main();
+  const Rect view = cam ? cam->viewRect() : Rect{-1e9f, -1e9f, 2e9f, 2e9f};
   auto clampInto = [&](size_t i) {
-    const Rect& a = live[i]->freeArea;
+    Rect a = live[i]->freeArea;
+    const float r = kBubbleRadius;
+    const float x0 = std::max(a.x, view.x + r), x1 = std::min(a.x + a.w, view.x + view.w - r);
+    const float y0 = std::max(a.y, view.y + r), y1 = std::min(a.y + a.h, view.y + view.h - r);
+    if (x0 <= x1 && y0 <= y1) a = {x0, y0, x1 - x0, y1 - y0};
     at[i].x = std::clamp(at[i].x, a.x, a.x + a.w);
     at[i].y = std::clamp(at[i].y, a.y, a.y + a.h);
   };
@@ -127,6 +142,7 @@ void FloatingObj::LateUpdate() {
   }
   Camera* cam = Camera::main();
   if (!cam) return;
+  if (measuredAt_ != Screen::changes()) MeasureBand();
   SceneObject* o = gameObject();
   Vec3 s = cam->WorldToScreenPoint(o->position());
   float lowY = lowestY(), highY = highestY(), leftX = leftmostX(), rightX = rightmostX();

@@ -2,6 +2,8 @@
 // The drifting numbered bubble of the arithmetic activities: drifts slowly inside
 // a band of the screen, darts about for a second when chosen wrongly (holds still
 // instead while motion is calm).
+#include <cstdint>
+
 #include "platform/Math.h"
 #include "platform/Object.h"
 #include "platform/Routine.h"
@@ -11,7 +13,8 @@ namespace tt {
 class FloatingObj : public Component {
  public:
   TT_COPYABLE(FloatingObj)
-  // The band, in screen pixels; measured once on start.
+  // The band, in screen pixels; measured on start and again when the screen
+  // changes shape.
   float screenX = 0;
   float screenY = 0;
   float leftMargin = 0;
@@ -40,14 +43,16 @@ class FloatingObj : public Component {
 
  private:
   void SetAsNotTouched() { touched = false; }
+  void MeasureBand();
   void KeepInFreeArea();
   void TurnAwayFrom(float nx, float ny);
   Routine MoveIt();
   Routine MoveItFast();
   bool touched = false;
-  // The screen size on start: a later resize leaves the band as it was.
+  // The screen size the band was measured at.
   float width_ = 0;
   float height_ = 0;
+  uint64_t measuredAt_ = 0;  // Screen::changes()
 };
 
 }  // namespace tt

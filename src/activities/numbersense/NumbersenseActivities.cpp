@@ -158,13 +158,16 @@ Look SortingLook() {
     if (std::abs(d.x) > 0.1f || std::abs(d.y) > 0.1f) open.emplace_back(tile, place);
   }
   l.question = numbers;
+  if (open.empty()) return l;
+  // One question is four drops: while a tile is still on its way (a dropped one
+  // sliding onto its place, a wrong one going home) the question stays open with
+  // nothing to touch yet. Read as closed, a question would end at every drop that
+  // came in a long frame (the finger lifted before the tile caught up with it).
+  l.open = true;
   for (auto [tile, place] : open) {
     Vec3 p = tile->position();
-    // Still on its way somewhere: wait for it to settle.
     if (Tween::Count(tile) > 0 || !InView(p, 0.7f) || !Reaches(tile, p)) return l;
   }
-  if (open.empty()) return l;
-  l.open = true;
   l.right = open.front().first->position();
   l.rightTo = open.front().second->position();
   if (open.size() >= 2) {

@@ -115,16 +115,20 @@ void SortingDraggable::OnMouseUp() {
   if (!clicked) return;
   clicked = false;
   const bool tapped = !drag_.Moved();
-  drag_.End();
+  SceneObject* tile = gameObject();
   if (tapped) {
+    drag_.End();
     // Back where the press found it (its middle went under the finger), and home
     // if it was on its way there.
-    SceneObject* tile = gameObject();
     tile->SetPosition(pressedAt_);
     if (Vec3::Distance(pressedAt_, initialPos) > 0.01f) home_ = Tween::MoveTo(tile, initialPos, 0.5f);
     Tapped();
     return;
   }
+  // Judged where the finger lifted: in a long frame the press, the moves and the
+  // lift come together, before any Update has moved the tile after the finger.
+  if (Vec3 at; drag_.Follow(tile, &at)) tile->SetPosition(at);
+  drag_.End();
   SetOrders(0, 1);
   Drop();
 }

@@ -187,6 +187,9 @@ bool SdlBackend::Open(const SdlOptions& o, std::string* error) {
     Close();
     return false;
   }
+  // A sliver of a window shows nothing a child can use; the game still copes with
+  // less if a window manager gives it.
+  SDL_SetWindowMinimumSize(window_, kMinWidth, kMinHeight);
   Uint32 rflags = o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
   renderer_ = SDL_CreateRenderer(window_, -1, rflags);
   if (renderer_ && !software && !userChoice && SoftwareGl(renderer_)) {
@@ -245,16 +248,33 @@ void SdlBackend::Close() {
 
 void SdlBackend::UpdateSize() {
   if (!window_) return;
-  SDL_GetWindowSize(window_, &winW_, &winH_);
-  if (renderer_ && SDL_GetRendererOutputSize(renderer_, &drawW_, &drawH_) == 0 && drawW_ > 0 && drawH_ > 0) {
-  } else {
-    drawW_ = winW_;
-    drawH_ = winH_;
+  int ww = 0, wh = 0, dw = 0, dh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &dw, &dh) != 0 || dw <= 0 || dh <= 0) {
+    dw = ww;
+    dh = wh;
   }
-  winW_ = std::max(1, winW_);
-  winH_ = std::max(1, winH_);
-  Screen::SetSize(drawW_, drawH_);
+  // Minimised (or 0 x 0): nothing is drawn and the scene keeps the shape it has;
+  // the size that comes back with the window fits it again.
+  hidden_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0 || dw <= 0 || dh <= 0;
   dirty_ = true;
+  if (hidden_) return;
+  winW_ = std::max(1, ww);
+  winH_ = std::max(1, wh);
+  drawW_ = dw;
+  drawH_ = dh;
+  Screen::SetSize(drawW_, drawH_);
+}
+
+void SdlBackend::ForceSize(int w, int h) {
+  if (!window_) return;
+  if (w <= 0 || h <= 0) {
+    SDL_MinimizeWindow(window_);
+    return;
+  }
+  if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_);
+  SDL_SetWindowMinimumSize(window_, 1, 1);
+  SDL_SetWindowSize(window_, w, h);
 }
 
 Vec2 SdlBackend::MouseToPixels(int x, int y) const {
@@ -282,8 +302,9 @@ void SdlBackend::Handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
         UpdateSize();
-      } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_RESTORED ||
-                 e.window.event == SDL_WINDOWEVENT_SHOWN) {
+      } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_RESTORED) {
+        UpdateSize();
+      } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN) {
         dirty_ = true;
       } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
         quit_ = true;
@@ -433,9 +454,10 @@ void SdlBackend::Present(const DrawList& list) {
   if (!renderer_) return;
   // The output size can change without an event (a display change); it is cheap to ask.
   int w = 0, h = 0;
-  if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && (w != drawW_ || h != drawH_) && w > 0 && h > 0) {
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && (w != drawW_ || h != drawH_ || hidden_)) {
     UpdateSize();
   }
+  if (hidden_) return;
   painter_->Housekeep();
   SdlView view = CurrentView(drawW_, drawH_);
   Camera* cam = Camera::main();

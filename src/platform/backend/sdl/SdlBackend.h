@@ -41,6 +41,8 @@ class SdlBackend : public Backend {
 
   // With no screen to fit a window to (the offscreen driver), this is the largest.
   static constexpr int kMaxScreenlessWidth = 7680, kMaxScreenlessHeight = 4320;
+  // The smallest window the window manager is asked to allow (as --window).
+  static constexpr int kMinWidth = 320, kMinHeight = 240;
 
   // Opens the window and renderer; on failure sets error to one line. A window
   // larger than the screen's usable area is made to fit it (one log line). Fails
@@ -70,6 +72,10 @@ class SdlBackend : public Backend {
   // Sleeps until the next 1/60 s tick unless vsync already waited in Present.
   void Pace();
   void ToggleFullscreen();
+  // Tests: sets the window's size past its minimum, as a window manager that
+  // ignores it would; 0 x 0 minimises it (restored by the next size). Handled as
+  // any resize, by the next Poll.
+  void ForceSize(int w, int h);
 
   bool SaveScreenshot(const std::string& path, std::string* error) const;
   // The last drawn frame, RGBA, top row first (empty unless keepFrame).
@@ -119,6 +125,7 @@ class SdlBackend : public Backend {
   std::vector<void*> pads_;  // SDL_GameController, opened as they come
   PadKeys padKeys_;
   bool sizeRefused_ = false;
+  bool hidden_ = false;  // minimised, or no pixels to draw: nothing is drawn
 };
 
 }  // namespace tt

@@ -38,6 +38,43 @@ constexpr size_t kMaxScaledPicture = 16u << 20;
 
 uint8_t To8(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.f)); }
 
+// Past this many pixels across a picture is not drawn at all: its place would not
+// even fit the screen's integers (no fitted scene comes near it).
+constexpr float kFarPx = float(1 << 22);
+bool Far(float x, float y, float w, float h) {
+  return !(std::fabs(x) < kFarPx && std::fabs(y) < kFarPx && w < kFarPx && h < kFarPx);
+}
+
+// A draw larger than the screen is cut to what the screen shows, in whole source
+// pixels, before SDL scales anything: its software renderer scales a draw that
+// goes past the screen's edges into a surface of the draw's whole size first.
+// A draw no larger than the screen is left as it is (the same pixels as ever).
+// False when none of it shows.
+bool CutToScreen(int screenW, int screenH, bool flipH, bool flipV, SDL_Rect& src, SDL_FRect& dst) {
+  if (dst.w <= static_cast<float>(screenW) && dst.h <= static_cast<float>(screenH)) return true;
+  auto axis = [](float& d0, float& dw, int& s0, int& sw, int screen, bool flip) {
+    const double v0 = std::max<double>(d0, 0), v1 = std::min<double>(double(d0) + dw, screen);
+    if (v1 <= v0 || sw <= 0) return false;
+    const double k = static_cast<double>(dw) / sw;  // screen pixels a source pixel
+    // The shown part in source pixels from the draw's first edge (its last when flipped).
+    double a = (v0 - d0) / k, b = (v1 - d0) / k;
+    if (flip) {
+      const double first = a;
+      a = sw - b;
+      b = sw - first;
+    }
+    const int i0 = std::clamp(static_cast<int>(std::floor(a)), 0, sw);
+    const int i1 = std::clamp(static_cast<int>(std::ceil(b)), i0, sw);
+    if (i1 <= i0) return false;
+    d0 = static_cast<float>(d0 + (flip ? sw - i1 : i0) * k);
+    dw = static_cast<float>((i1 - i0) * k);
+    s0 += i0;
+    sw = i1 - i0;
+    return true;
+  };
+  return axis(dst.x, dst.w, src.x, src.w, screenW, flipH) && axis(dst.y, dst.h, src.y, src.h, screenH, flipV);
+}
+
 }  // namespace
 
 SdlPainter::SdlPainter(SDL_Renderer* r) : r_(r) {
@@ -235,7 +272,7 @@ SDL_Rect SdlPainter::OnScreen(const SDL_Rect& whole, const SdlView& v, bool turn
     return {0, 0, whole.w, whole.h};
   int x0 = std::max(0, -whole.x), y0 = std::max(0, -whole.y);
   int x1 = std::min(whole.w, v.width - whole.x), y1 = std::min(whole.h, v.height - whole.y);
-  if (x1 <= x0 || y1 <= y0) return {0, 0, whole.w, whole.h};
+  if (x1 <= x0 || y1 <= y0) return {0, 0, 0, 0};  // none of it shows: no copy
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
@@ -276,15 +313,33 @@ SDL_Texture* SdlPainter::MakeScaled(Picture& p, int srcW, int w, int h, const SD
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(p.texture, nullptr, &pixels, &pitch) != 0) return nullptr;
-  SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(pixels, p.w, p.h, 32, pitch, format);
-  SDL_Surface* dst = from ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format) : nullptr;
   SDL_Rect src{0, 0, srcW, p.h};
+  // Where the kept part lies in what is stretched: the whole, or (a copy cropped to
+  // the screen) only the source pixels under the part, one more round it for the
+  // filter. Stretched whole, a picture drawn far past the screen's edges (a
+  // background laid out for another shape of window) would take gigabytes first.
+  SDL_Rect keep = crop;
+  int stretchW = w, stretchH = h;
+  if (crop.w != w || crop.h != h) {
+    const double kx = static_cast<double>(w) / srcW, ky = static_cast<double>(h) / p.h;
+    const int x0 = std::max(0, static_cast<int>(std::floor(crop.x / kx)) - 1);
+    const int x1 = std::min(srcW, static_cast<int>(std::ceil((crop.x + crop.w) / kx)) + 1);
+    const int y0 = std::max(0, static_cast<int>(std::floor(crop.y / ky)) - 1);
+    const int y1 = std::min(p.h, static_cast<int>(std::ceil((crop.y + crop.h) / ky)) + 1);
+    src = {x0, y0, x1 - x0, y1 - y0};
+    stretchW = std::max(crop.w, static_cast<int>(std::lround(src.w * kx)));
+    stretchH = std::max(crop.h, static_cast<int>(std::lround(src.h * ky)));
+    keep.x = std::clamp(crop.x - static_cast<int>(std::lround(x0 * kx)), 0, stretchW - crop.w);
+    keep.y = std::clamp(crop.y - static_cast<int>(std::lround(y0 * ky)), 0, stretchH - crop.h);
+  }
+  SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(pixels, p.w, p.h, 32, pitch, format);
+  SDL_Surface* dst = from ? SDL_CreateRGBSurfaceWithFormat(0, stretchW, stretchH, 32, format) : nullptr;
   SDL_Texture* t = nullptr;
   if (dst && SDL_SoftStretchLinear(from, &src, dst, nullptr) == 0) {
-    // Stretched whole, as a draw would, then only what the screen shows is kept
-    // (a background drawn past the edges of a wide screen).
+    // Only what the screen shows is kept (a background drawn past the edges of a
+    // wide screen).
     t = SDL_CreateTexture(r_, format, SDL_TEXTUREACCESS_STREAMING, crop.w, crop.h);
-    const uint8_t* part = static_cast<const uint8_t*>(dst->pixels) + crop.y * dst->pitch + crop.x * 4;
+    const uint8_t* part = static_cast<const uint8_t*>(dst->pixels) + keep.y * dst->pitch + keep.x * 4;
     if (t && SDL_UpdateTexture(t, nullptr, part, dst->pitch) != 0) {
       SDL_DestroyTexture(t);
       t = nullptr;
@@ -294,7 +349,7 @@ SDL_Texture* SdlPainter::MakeScaled(Picture& p, int srcW, int w, int h, const SD
   if (dst) SDL_FreeSurface(dst);
   if (from) SDL_FreeSurface(from);
 #ifdef __GLIBC__
-  // The whole stretch of a big one was larger still.
+  // The stretch of a big one was larger still.
   if (big) malloc_trim(0);
 #endif
   if (!t) return nullptr;
@@ -424,6 +479,7 @@ SdlPainter::Placed SdlPainter::Place(const DrawItem& it, const SdlView& v) {
     float w = std::fabs(it.size.x) * v.ppu, h = std::fabs(it.size.y) * v.ppu;
     float fill = Clamp01(it.fillAmount);
     if (w * fill < 0.01f || h < 0.01f) return out;
+    if (Far((it.position.x - v.centre.x) * v.ppu, (it.position.y - v.centre.y) * v.ppu, w, h)) return out;
     // Held while the screen shows it, drawn again or not.
     pic->drawnAt = now_;
     bool flipH = it.flipX != (it.size.x < 0), flipV = it.size.y < 0;
@@ -466,7 +522,9 @@ SdlPainter::Placed SdlPainter::Place(const DrawItem& it, const SdlView& v) {
       int srcW = std::max(1, static_cast<int>(std::lround(pic->w * fill)));
       SDL_Rect crop = OnScreen(whole, v, turned);
       SDL_Texture* tex = nullptr;
-      if (whole.w != srcW || whole.h != pic->h) {
+      if (crop.w <= 0 || crop.h <= 0) {
+        pic->keepOriginal = true;  // off the screen: drawn (to nothing) from the file's pixels
+      } else if (whole.w != srcW || whole.h != pic->h) {
         tex = FindScaled(*pic, srcW, whole.w, whole.h, crop);
         // A size that changes every frame (a pulse, a fill) is scaled as it is drawn:
         // a copy per size would be made once and never used again.
@@ -691,6 +749,7 @@ void SdlPainter::DrawSprite(const DrawItem& it, const SdlView& v, const Placed& 
   float w = std::fabs(it.size.x) * v.ppu, h = std::fabs(it.size.y) * v.ppu;
   float fill = Clamp01(it.fillAmount);
   if (w * fill < 0.01f || h < 0.01f) return;
+  if (Far((it.position.x - v.centre.x) * v.ppu, (it.position.y - v.centre.y) * v.ppu, w, h)) return;
   pic->drawnAt = now_;
   bool flipH = it.flipX != (it.size.x < 0), flipV = it.size.y < 0;
   Vec2 pivot = it.ui ? Vec2{0.5f, 0.5f} : it.sprite->pivot;
@@ -712,6 +771,13 @@ void SdlPainter::DrawSprite(const DrawItem& it, const SdlView& v, const Placed& 
     Uint8 alpha = mod(24, it.color.a);
     SDL_SetRenderDrawBlendMode(r_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(r_, mod(16, it.color.r), mod(8, it.color.g), mod(0, it.color.b), alpha);
+    // Cut to a little past the screen: the same pixels, in integers that fit.
+    const float right = std::min(dst.x + dst.w, v.width + 2.f),
+                bottom = std::min(dst.y + dst.h, v.height + 2.f);
+    dst.x = std::max(dst.x, -2.f);
+    dst.y = std::max(dst.y, -2.f);
+    dst.w = right - dst.x;
+    dst.h = bottom - dst.y;
     if (software_) {
       SDL_Rect whole{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)),
                      static_cast<int>(std::lround(dst.w)), static_cast<int>(std::lround(dst.h))};
@@ -745,6 +811,7 @@ void SdlPainter::DrawSprite(const DrawItem& it, const SdlView& v, const Placed& 
     if (!LoadOriginal(*pic)) return;
     tex = pic->texture;
   }
+  if (!turned && !CutToScreen(v.width, v.height, flipH, flipV, src, dst)) return;
   SDL_SetTextureColorMod(tex, To8(it.color.r), To8(it.color.g), To8(it.color.b));
   SDL_SetTextureAlphaMod(tex, To8(it.color.a));
   // Opaque pictures at full alpha need no blending (the background: a plain copy).
