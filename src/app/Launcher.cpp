@@ -21,8 +21,8 @@ const AppIdentity& GameIdentity() {
 
 bool StartGame(const std::string& manifest, const std::string& prefsFolder, std::string* error) {
   Application::SetIdentity(GameIdentity());
-  if (!Assets::Load(manifest, error) || !Data::Main().LoadFromAssets(error)) return false;
-  RegisterGameScenes();
+  if (!Assets::Load(manifest, error) || !Data::Main().LoadFromAssets(error) || !RegisterGameScenes(error))
+    return false;
   RegisterDemoScene();
   Preferences::Open(prefsFolder);
   History::Open(prefsFolder);
