@@ -67,6 +67,7 @@ class Resolver {
     std::error_code ec;
     root_ = fs::weakly_canonical(fs::absolute(root, ec), ec);
     if (ec) root_ = fs::path(root).lexically_normal();
+    if (root_.has_parent_path() && root_.filename().empty()) root_ = root_.parent_path();  // "assets/"
   }
   // folder: a second folder the file may link into (the system's fonts), or empty.
   bool Resolve(const std::string& file, const std::string& what, std::string& path, std::string* error,
