@@ -13,6 +13,7 @@
 #include "core/SettingsStore.h"
 #include "core/Startup.h"
 #include "core/StaticArrays.h"
+#include "narration/Data.h"
 #include "platform/Application.h"
 #include "platform/Assets.h"
 #include "platform/Engine.h"
@@ -60,13 +61,15 @@ struct ShellScene {
   void (*build)();
   bool boots;                    // opens by itself, before the narrator and the bar exist
   float (*prepare)() = nullptr;  // work done during the scene's asynchronous load
+  // The lists of the manifest's groups it builds from.
+  const std::vector<std::string>& (*groups)() = nullptr;
 };
 constexpr ShellScene kShell[] = {
     {"startup", BuildStartupScene, true},
     // Its asynchronous load carries the start-up's work (decoding the sounds).
     {"loader", BuildLoaderScene, true, PrepareLoader},
     {"menu", BuildMenuScene, false},
-    {"winscene", BuildWinScene, false},
+    {"winscene", BuildWinScene, false, nullptr, WinSceneGroups},
     {"goodbye", BuildGoodbyeScene, false},
     {"progress", BuildProgressScene, false},
 };
@@ -89,10 +92,37 @@ const ShellScene* Shell(std::string_view name) {
 
 constexpr const char* kBootScene = "boot_into";
 
+// The first list of the manifest's groups a scene builds from that is missing or
+// empty, as one line; empty when none is.
+std::string MissingGroup(const ActivityList& activities) {
+  std::vector<std::string> names;
+  for (const ShellScene& g : kShell) {
+    if (g.groups) names.insert(names.end(), g.groups().begin(), g.groups().end());
+  }
+  for (const Activity& a : activities) {
+    for (const ActivityScene& s : a.scenes) names.insert(names.end(), s.groups.begin(), s.groups.end());
+  }
+  for (const std::string& name : names) {
+    if (std::string problem = Data::GroupProblem(name); !problem.empty()) return problem;
+  }
+  return {};
+}
+
 }  // namespace
 
-void RegisterGameScenes() {
+bool RegisterGameScenes(std::string* error) {
   ActivityList activities = GameActivities();
+  // Without a list a scene builds from, the scene comes up empty (the reward with
+  // nothing to pop, the take-away with no objects): the assets are damaged, and
+  // start-up stops with the line, as for the catalogue's lists.
+  if (std::string missing = MissingGroup(activities); !missing.empty()) {
+    if (error) {
+      *error = missing;
+    } else {
+      LogError(missing);
+    }
+    return false;
+  }
   // A descriptor naming what the assets lack: a line each, which fails every test and robot.
   for (const std::string& problem : ActivityProblems(activities)) LogError(problem);
   SetActivities(std::move(activities));
@@ -105,6 +135,7 @@ void RegisterGameScenes() {
       if (s.build) SceneManager::Register(s.name, Gated(s.name, s.build));
     }
   }
+  return true;
 }
 
 std::vector<std::string> ActivityScenes() {

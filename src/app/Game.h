@@ -8,8 +8,10 @@
 
 namespace tt {
 // Also sets the game's activities; call it once the assets and the catalogue are
-// loaded: a descriptor naming a picture or clip they lack logs an error line.
-void RegisterGameScenes();
+// loaded: a descriptor naming a picture or clip they lack logs an error line. A
+// list of the manifest's groups a scene builds from that is missing or empty gives
+// false and one line in *error (logged when error is nullptr), and nothing is set.
+bool RegisterGameScenes(std::string* error = nullptr);
 // The scenes that start a question set, in build order.
 std::vector<std::string> ActivityScenes();
 // Every scene a card of the menu opens, in build order: the activity scenes and

@@ -22,8 +22,8 @@ const AppIdentity& GameIdentity() {
 
 bool StartGame(const std::string& manifest, const std::string& prefsFolder, std::string* error) {
   Application::SetIdentity(GameIdentity());
-  if (!Assets::Load(manifest, error) || !Data::Main().LoadFromAssets(error)) return false;
-  RegisterGameScenes();
+  if (!Assets::Load(manifest, error) || !Data::Main().LoadFromAssets(error) || !RegisterGameScenes(error))
+    return false;
   RegisterDemoScene();
   InstallKeyAccess();
   Preferences::Open(prefsFolder);

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -224,20 +225,38 @@ std::string Parse(int argc, char** argv, Options& o) {
   return {};
 }
 
-// Installed next to the binary first, then the build's own assets.
+// The build's own assets for the program in its build folder; an installed one
+// takes <bindir>/../share/tallytots/assets and nothing else: falling back to a build
+// tree it happened to be made in would run it with some other version's files.
 std::string ManifestPath() {
+  namespace fs = std::filesystem;
   std::error_code ec;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    auto installed =
-        (exe.parent_path() / ".." / "share" / "tallytots" / "assets" / "manifest.json").lexically_normal();
-    if (std::filesystem::is_regular_file(installed, ec)) return installed.string();
-  }
-#ifdef TT_ASSET_DIR
-  return std::string(TT_ASSET_DIR) + "/manifest.json";
-#else
-  return "assets/manifest.json";
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  std::string folder;
+#if defined(TT_ASSET_DIR) && defined(TT_BUILD_PROGRAM_DIR)
+  std::error_code same;
+  if (ec || fs::equivalent(exe.parent_path(), TT_BUILD_PROGRAM_DIR, same)) folder = TT_ASSET_DIR;
 #endif
+  if (folder.empty() && !ec)
+    folder = (exe.parent_path() / ".." / "share" / "tallytots" / "assets").lexically_normal().string();
+  if (folder.empty()) folder = "assets";
+  tt::Trace("assets: " + folder);
+  return folder + "/manifest.json";
+}
+
+// A hang-up, an interrupt, a termination or a quit signal ends the run as a quit
+// does: the frame loop stops, the robot says its line, the history and the
+// preferences are closed. SIGQUIT goes the same way rather than dumping core: a
+// child's game has nothing to debug from a core file. SDL installs its own
+// handlers only where none is set, so these hold in the window too.
+volatile std::sig_atomic_t caughtSignal = 0;
+extern "C" void OnQuitSignal(int sig) { caughtSignal = sig; }
+void CatchQuitSignals() {
+  struct sigaction sa {};
+  sa.sa_handler = OnQuitSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  for (int sig : {SIGHUP, SIGINT, SIGTERM, SIGQUIT}) sigaction(sig, &sa, nullptr);
 }
 
 // --export-history: the history as a CSV file. Only read: nothing of the game
@@ -345,6 +364,7 @@ struct Run {
   bool keyShown = false;
 
   bool QuitAsked() {
+    if (caughtSignal != 0) return true;  // told to stop: no fault of the game's
     if (!tt::Application::quitRequested()) return false;
     if (robot) robot->NoteQuit();
     return true;
@@ -531,6 +551,8 @@ int main(int argc, char** argv) {
   }
   if (!o.exportHistory.empty()) return ExportHistory(o.exportHistory);
 
+  if (o.trace) tt::SetTrace(true);
+  CatchQuitSignals();
   std::string err;
   // A missing or broken asset stops here with one line; never a half-loaded game.
   if (!tt::StartGame(ManifestPath(), tt::Preferences::DefaultFolder(tt::GameIdentity().folder), &err)) {
@@ -552,9 +574,12 @@ int main(int argc, char** argv) {
     tt::EngineNoise::Seed(o.seed);
   }
   if (o.touch) tt::Application::DeclareTouchDevice();
-  if (o.trace) tt::SetTrace(true);
 
   int rc = o.headless ? RunHeadless(o, start) : RunWindow(o, start, launched);
   tt::StopGame();
+  if (const int sig = caughtSignal) {
+    tt::Trace(std::string("ended by signal ") + std::to_string(sig) + ", all kept");
+    return 128 + sig;  // what a shell shows for a run a signal ended
+  }
   return rc;
 }

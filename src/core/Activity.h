@@ -44,6 +44,9 @@ struct ActivityScene {
   // and the robot tests name the scene.
   Look (*look)() = nullptr;
   int setLength = 5;  // answers of a set before the reward scene (0: no sets, it goes home itself)
+  // The lists of the manifest's groups it builds from ("fullObjectSprites"): checked
+  // at start-up, as the catalogue's lists are.
+  std::vector<std::string> groups{};
 };
 
 // The activity's card in the menu's grid.

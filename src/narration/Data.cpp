@@ -112,8 +112,9 @@ bool Data::LoadFromAssets(std::string* error) {
     *error = "asset manifest: no word table";
     return false;
   }
-  const auto table = std::filesystem::path(Assets::root()) / m["words"]["file"].get<std::string>();
-  if (!Words::Load(table.string(), error)) return false;
+  std::string table;
+  if (!Assets::Resolve(m["words"]["file"].get<std::string>(), "words", &table, error)) return false;
+  if (!Words::Load(table, error)) return false;
   // What the table says in words is speech: heard one clip at a time.
   for (const auto& [name, text] : Words::Table()["spoken"].items()) {
     if (const AudioClip* c = Assets::GetClip(name)) c->speech = true;
@@ -146,6 +147,22 @@ std::vector<const T*> Group(const std::string& name, const T* (*lookup)(std::str
   return out;
 }
 }  // namespace
+
+std::string Data::GroupProblem(const std::string& name) {
+  const json& m = Assets::manifest();
+  const std::string where = "asset manifest " + Assets::manifestPath() + ": ";
+  const auto groups = m.find("groups");
+  if (groups == m.end() || !groups->is_object()) return where + "no groups, so no list '" + name + "'";
+  const auto list = groups->find(name);
+  if (list == groups->end() || !list->is_array()) return where + "no list '" + name + "' in its groups";
+  if (list->empty()) return where + "the list '" + name + "' is empty";
+  for (const json& n : *list) {
+    const bool known =
+        n.is_string() && (Assets::GetSprite(n.get<std::string>()) || Assets::GetClip(n.get<std::string>()));
+    if (!known) return where + "the list '" + name + "' names unknown '" + n.dump() + "'";
+  }
+  return {};
+}
 
 std::vector<const Sprite*> Data::SpriteGroup(const std::string& name) {
   return Group(name, &Assets::GetSprite);

@@ -60,6 +60,9 @@ class Data {
   // A picture list of the manifest's groups ("balloonSprites", ...), empty if absent.
   static std::vector<const Sprite*> SpriteGroup(const std::string& name);
   static std::vector<const AudioClip*> ClipGroup(const std::string& name);
+  // One line naming the manifest and the list when the manifest's groups lack it,
+  // it is empty or it names a picture or clip the manifest does not list; else empty.
+  static std::string GroupProblem(const std::string& name);
 
  private:
   std::map<std::string, const AudioClip*, std::less<>> clipFields_;

@@ -45,8 +45,10 @@ struct Font {
 
 class Assets {
  public:
-  // Reads the manifest and checks that every file it lists exists. On failure
-  // returns false and sets error to one line naming the file or entry. An entry
+  // Reads the manifest and checks that every file it lists exists inside its
+  // folder, that each sound is Ogg Vorbis (its length is the sound's own) and each
+  // picture the size listed (one that is not is drawn as nothing, with a line). On
+  // failure returns false and sets error to one line naming the file or entry. An entry
   // marked "later" (the name of the part it comes with) may still be on its way:
   // it is pending until CheckArrived finds its file.
   static bool Load(const std::string& manifestPath, std::string* error);
@@ -59,6 +61,11 @@ class Assets {
   static bool loaded();
   static void Clear();
   static const std::string& root();
+  static const std::string& manifestPath();
+  // The path of a file the manifest names, inside the assets folder: false, with
+  // one line, for an absolute name, a ".." or a link that leads out of it.
+  static bool Resolve(const std::string& file, const std::string& what, std::string* path,
+                      std::string* error);
   static const nlohmann::json& manifest();
 
   static const Sprite* GetSprite(std::string_view name);  // nullptr when unknown

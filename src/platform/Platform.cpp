@@ -4,6 +4,7 @@
 
 #include "platform/Backend.h"
 #include "platform/Camera.h"
+#include "platform/Drag.h"
 #include "platform/Engine.h"
 #include "platform/Focus.h"
 #include "platform/Log.h"
@@ -21,9 +22,11 @@ namespace {
 struct PointerState {
   Ref<SceneObject> pressed;  // collider object that got the press
   Ref<Component> pressedUI;  // button or toggle under the press
+  Vec2 pressedAt;            // world point of the press
   bool byTouch = false;
   bool down = false;
 };
+
 PointerState pointer;
 std::vector<PointerEvent> events;
 DrawList drawList;
@@ -72,6 +75,22 @@ Component* ControlUnder(Vec2 world) { return UIUnder(world); }
 
 namespace {
 
+// Whether a release at w clicks the control the press went to: released over it,
+// or where the press was, over it or the panel it sits on. A control that moves
+// while the finger is down (a screen growing in, on a slow device a whole frame
+// of it between press and release) is still the one tapped; one slid off is not,
+// nor one something else now covers.
+bool Clicks(Component* ui, Vec2 w) {
+  Component* under = UIUnder(w);
+  if (under == ui) return true;
+  const Vec2 moved = w - pointer.pressedAt;
+  if (!under || moved.x * moved.x + moved.y * moved.y > PointerDrag::kTapSlop * PointerDrag::kTapSlop) return false;
+  for (const SceneObject* o = ui->gameObject()->parent(); o; o = o->parent()) {
+    if (o == under->gameObject()) return true;
+  }
+  return false;
+}
+
 void PointerStep() {
   Camera* cam = Camera::main();
   bool began = false, ended = false, byTouch = false;
@@ -100,7 +119,7 @@ void PointerStep() {
     pointer.pressed = nullptr;
     if (Component* ui = pointer.pressedUI.get(); ui && cam) {
       Vec3 w = cam->ScreenToWorldPoint(at);
-      if (UIUnder({w.x, w.y}) == ui && ui->isActiveAndEnabled()) {
+      if (ui->isActiveAndEnabled() && Clicks(ui, {w.x, w.y})) {
         Trace("click " + ui->gameObject()->name);
         if (auto* b = dynamic_cast<Button*>(ui)) {
           try {
@@ -122,6 +141,7 @@ void PointerStep() {
   Trace("press at " + std::to_string(static_cast<int>(screen.x)) + "," +
         std::to_string(static_cast<int>(screen.y)));
   pointer.pressedUI = UIUnder({w.x, w.y});
+  pointer.pressedAt = {w.x, w.y};
   // Screen-space controls are drawn over the world and take the press first.
   if (pointer.pressedUI) {
     Input::SetPressTakenByUI(true);

@@ -5,6 +5,7 @@
 // come from their descriptors.
 
 #include <string>
+#include <vector>
 
 namespace tt {
 
@@ -14,6 +15,9 @@ void BuildMenuScene();      // "menu"
 void BuildWinScene();       // "winscene"
 void BuildGoodbyeScene();   // "goodbye": the day's play time is used up
 void BuildProgressScene();  // "progress": what was played, for grown-ups past the gate
+
+// The lists of the manifest's groups the reward scene builds from.
+const std::vector<std::string>& WinSceneGroups();
 
 // The loading screen in place of a scene whose part of the assets is still on its
 // way (empty: every part); the scene follows once it is in.

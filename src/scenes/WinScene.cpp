@@ -107,6 +107,14 @@ SceneObject* RocketTemplate() {
 
 }  // namespace
 
+const std::vector<std::string>& WinSceneGroups() {
+  static const std::vector<std::string> names = {
+      "rocketFlame",     "balloonSprites",   "expressionSprites", "rocketSprites",
+      "appleSprites",    "orangeSprites",    "pinapleSprites",    "strawberrySprites",
+      "appleHitSprites", "orangeHitSprites", "pinapleHitSprites", "strawberryHitSprites"};
+  return names;
+}
+
 void BuildWinScene() {
   kit::MainCamera();
   kit::Background("bg_sky");

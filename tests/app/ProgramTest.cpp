@@ -1,16 +1,27 @@
 // The program itself, headless, under whatever sanitizers it was built with:
 // --autoplay through every activity scene of this build, and the monkey.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "app/Game.h"
 #include "app/robot/Autoplay.h"
+#include "support/AssetFolder.h"
 
 namespace tt::test {
 namespace {
@@ -210,6 +221,164 @@ TEST(Program, RobotOptionsAreCheckedLikeAnyOther) {
         "--monkey 0", "--census", "--screenshot-every 30", "--input taps", "--autoplay --input",
         "--autoplay --input wiggles", "--input switch", "--monkey 5 --input keys"}) {
     EXPECT_EQ(Program(std::string("--headless ") + bad).status, 2) << bad;
+  }
+}
+
+// A run of the program that a test can signal: its own output files, its pid.
+struct Started {
+  pid_t pid = -1;
+  std::string out, err;  // files
+};
+Started Start(const std::string& program, const std::string& config, const std::vector<std::string>& args) {
+  Started r{-1, config + "/out.txt", config + "/err.txt"};
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, r.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&files, STDERR_FILENO, r.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::vector<std::string> words = {program};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env = {"XDG_CONFIG_HOME=" + config};
+  for (const char* keep : {"PATH", "HOME", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+    if (const char* v = getenv(keep)) env.push_back(std::string(keep) + "=" + v);
+  }
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  if (posix_spawn(&r.pid, program.c_str(), &files, nullptr, argv.data(), envp.data()) != 0) r.pid = -1;
+  posix_spawn_file_actions_destroy(&files);
+  return r;
+}
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+nlohmann::json ReadJson(const std::string& path) {
+  return nlohmann::json::parse(Slurp(path), nullptr, false);  // discarded on a parse error
+}
+size_t Temporaries(const std::string& folder) {
+  size_t n = 0;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+    n += e.path().filename().string().find(".tmp-") != std::string::npos;
+  return n;
+}
+
+// The notice closed (saved at once), answers played, then a signal: what the robot
+// child changed is kept whatever the signal. Those a program can catch end the
+// run as a quit does, quietly: the summary, the history and preferences closed,
+// 128 + the signal for the shell; SIGQUIT too, with no core for a child's game.
+// The next start clears what a kill cut short.
+TEST(Program, EverySignalKeepsWhatWasSetAndPlayed) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    int sig;
+    bool caught;
+  };
+  for (const Case& c :
+       {Case{"SIGHUP", SIGHUP, true}, Case{"SIGQUIT", SIGQUIT, true}, Case{"SIGTERM", SIGTERM, true},
+        Case{"SIGINT", SIGINT, true}, Case{"SIGKILL", SIGKILL, false}}) {
+    char tmpl[] = "/tmp/tallytots-signal-XXXXXX";
+    const std::string config = mkdtemp(tmpl);
+    const std::string folder = config + "/tallytots";
+    Started run = Start(TT_PROGRAM, config, {"--headless", "--autoplay", "--seconds", "1200", "--seed", "7"});
+    ASSERT_GT(run.pid, 0) << c.name;
+    // Until the notice is closed and a few answers are in the history.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    auto ready = [&] {
+      const nlohmann::json prefs = ReadJson(folder + "/prefs.json");
+      const nlohmann::json history = ReadJson(folder + "/history.json");
+      return prefs.is_object() && prefs.value("privacy", 0) == 1 && history.is_object() &&
+             history.value("records", nlohmann::json::array()).size() >= 3;
+    };
+    while (!ready() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(ready()) << c.name << ": no answers within two minutes";
+    ASSERT_EQ(kill(run.pid, c.sig), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(run.pid, &status, 0), run.pid);
+    const std::string out = Slurp(run.out), err = Slurp(run.err);
+    if (c.caught) {
+      ASSERT_TRUE(WIFEXITED(status)) << c.name << " ended the program uncaught: signal " << WTERMSIG(status);
+      EXPECT_EQ(WEXITSTATUS(status), 128 + c.sig) << c.name;
+      EXPECT_EQ(err, "") << c.name << ": not quiet";
+      // The robot's own line, as at the end of any run, and every answer it saw kept.
+      int wrong = 0, asked = -1;
+      const size_t at = out.find("wrong answers of ");
+      ASSERT_NE(at, std::string::npos) << c.name << ": " << out;
+      ASSERT_EQ(std::sscanf(out.c_str() + out.rfind(", ", at) + 2, "%d wrong answers of %d", &wrong, &asked),
+                2);
+      const nlohmann::json history = ReadJson(folder + "/history.json");
+      ASSERT_TRUE(history.is_object()) << c.name;
+      EXPECT_GE(history["records"].size(), static_cast<size_t>(asked)) << c.name << ": " << out;
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << c.name;
+      EXPECT_TRUE(ReadJson(folder + "/history.json").is_object()) << c.name << ": the history is damaged";
+    }
+    EXPECT_EQ(ReadJson(folder + "/prefs.json").value("privacy", 0), 1)
+        << c.name << ": the notice would come again";
+    // What a kill cut short, made old enough for the next start to call it stale.
+    for (const auto& e : fs::directory_iterator(folder)) {
+      if (e.path().filename().string().find(".tmp-") != std::string::npos)
+        fs::last_write_time(e.path(), fs::file_time_type::clock::now() - std::chrono::minutes(5));
+    }
+    Started next = Start(TT_PROGRAM, config, {"--headless", "--seconds", "1"});
+    ASSERT_EQ(waitpid(next.pid, &status, 0), next.pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name << ": " << Slurp(next.err);
+    EXPECT_EQ(Temporaries(folder), 0u) << c.name;
+    EXPECT_EQ(ReadJson(folder + "/prefs.json").value("privacy", 0), 1) << c.name;
+    std::error_code ec;
+    fs::remove_all(config, ec);
+  }
+}
+
+// The program installed: it takes <bindir>/../share/tallytots/assets and never the
+// build tree it was made in. No assets there, or damaged ones, and it stops with
+// one line naming what it found wrong, and 1.
+TEST(Program, AnInstalledProgramTakesOnlyItsOwnAssets) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    std::function<void(nlohmann::json&)> breakIt;  // nullptr: no assets at all
+    const char* line;
+  };
+  const std::vector<Case> cases = {
+      {"no assets", nullptr, "missing asset manifest: "},
+      {"a file outside",
+       [](nlohmann::json& m) { m["sprites"]["apple"]["file"] = "../../../../etc/hostname"; },
+       "'apple' names '../../../../etc/hostname', which is not inside the assets folder"},
+      {"no groups", [](nlohmann::json& m) { m.erase("groups"); }, "no groups, so no list 'rocketFlame'"},
+  };
+  for (const Case& c : cases) {
+    char dir[] = "/tmp/tallytots-installed-XXXXXX";
+    const fs::path root = mkdtemp(dir);
+    const fs::path assets = root / "share/tallytots/assets";
+    fs::create_directories(root / "bin");
+    std::error_code linked;
+    fs::create_hard_link(TT_PROGRAM, root / "bin/tallytots", linked);
+    if (linked) fs::copy_file(TT_PROGRAM, root / "bin/tallytots");
+    if (c.breakIt) {
+      nlohmann::json m = LinkAssetsInto(assets);
+      c.breakIt(m);
+      std::ofstream(assets / "manifest.json") << m.dump();
+    }
+    char tmpl[] = "/tmp/tallytots-installed-XXXXXX";
+    const std::string config = mkdtemp(tmpl);
+    Started run = Start((root / "bin/tallytots").string(), config, {"--headless", "--seconds", "1"});
+    int status = 0;
+    ASSERT_EQ(waitpid(run.pid, &status, 0), run.pid);
+    const std::string err = Slurp(run.err);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.name << ": " << err;
+    EXPECT_NE(err.find(c.line), std::string::npos) << c.name << ": " << err;
+    EXPECT_NE(err.find(assets.string()), std::string::npos)
+        << c.name << ": the line does not name the folder";
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.name << ": " << err;
+    std::error_code ec;
+    fs::remove_all(config, ec);
+    fs::remove_all(root, ec);
   }
 }
 

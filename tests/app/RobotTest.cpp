@@ -65,6 +65,24 @@ TEST_F(Robots, AutoplayPlaysEveryCardAtBothRangesAndPlaysAgainOnce) {
   EXPECT_LT(a.longestUnanswerable(), 20);
 }
 
+// At the longest step the window gives a frame (a loaded machine), a tenth of a
+// second passes between a press and its release: a screen growing in (the quiz's
+// tables) has moved its buttons from under the finger by then, and each tap on
+// one still counts, or the card would load nothing.
+TEST_F(Robots, AutoplayGoesRoundAtTheLongestFrames) {
+  const long sets = 2 * static_cast<long>(ActivityScenes().size());
+  Autoplay a({0.3, 7, false, sets, false}, Finger());
+  Engine::Get().Boot(0);
+  while (a.failure().empty() && !a.finished() &&
+         Engine::Get().unscaledNow < 60.0 * static_cast<double>(sets)) {
+    a.Tick();
+    Engine::Get().Frame(FramePolicy::kMaxStep);
+  }
+  EXPECT_EQ(a.failure(), "");
+  EXPECT_TRUE(a.finished());
+  EXPECT_EQ(a.setsFinished(), sets);
+}
+
 // The trips come from the activities' descriptors: every card in the menu's order at
 // 20 (the scenes of any range and of 20), then those that go by the range at 100;
 // an activity added to the list brings its own.

@@ -489,3 +489,49 @@ TEST_F(PointerTest, AnImageWithAnAlphaThresholdTakesPressesOnlyOnItsOpaquePixels
 
 }  // namespace
 }  // namespace tt::test
+
+namespace tt::test {
+namespace {
+
+// A screen growing in under a finger that stays where it went down: on a slow
+// device a whole frame of the growth (a tenth of a second) passes between press
+// and release, and the tapped control has moved from under the finger. It is still
+// the control tapped; one the finger slid off, or one a dialog now covers, is not.
+TEST_F(PointerTest, AControlThatMovesUnderAStillFingerIsStillTapped) {
+  struct Case {
+    const char* name;
+    Vec3 release;        // where the finger comes up, the press being at (1.8, 0.6)
+    bool dialogBetween;  // a dialog opens over it while the finger is down
+    int clicks;
+  };
+  for (const Case& c : {Case{"a still finger", {1.8f, 0.6f, 0}, false, 1},
+                        Case{"a finger that followed it", {2.4f, 0.9f, 0}, false, 1},
+                        Case{"a finger slid off onto the panel", {0.4f, -1.2f, 0}, false, 0},
+                        Case{"a dialog in front", {1.8f, 0.6f, 0}, true, 0}}) {
+    int clicks = 0;
+    SceneObject* canvas = NewObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    SceneObject* panel = NewObject("Panel", canvas);
+    panel->AddComponent<UIImage>()->size = {8, 4};
+    SceneObject* button = NewObject("Table", panel);
+    button->localPosition = {3, 1, 0};
+    button->AddComponent<UIImage>()->size = {1.5f, 1.5f};
+    button->AddComponent<Button>()->onClick = [&] { ++clicks; };
+    SceneObject* dialog = NewObject("Dialog", canvas);
+    dialog->AddComponent<UIImage>()->size = {10, 6};
+    dialog->SetActive(false);
+    panel->localScale = {0.6f, 0.6f, 1};  // growing in: the button is at (1.8, 0.6)
+    Step();
+    PressScreen(ToScreen({1.8f, 0.6f, 0}));
+    panel->localScale = {0.9f, 0.9f, 1};  // a frame later: at (2.7, 0.9), the press point off its edge
+    if (c.dialogBetween) dialog->SetActive(true);
+    Step();
+    ReleaseScreen(ToScreen(c.release));
+    EXPECT_EQ(clicks, c.clicks) << c.name;
+    Destroy(canvas);
+    Step();
+  }
+}
+
+}  // namespace
+}  // namespace tt::test

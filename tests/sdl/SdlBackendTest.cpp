@@ -21,6 +21,7 @@
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/backend/sdl/SdlPainter.h"
 #include "scenes/DemoScene.h"
+#include "support/AssetFolder.h"
 #include "support/EngineFixture.h"
 
 namespace tt::test {
@@ -38,22 +39,18 @@ fs::path TempDir(const char* name) {
   return d;
 }
 
-// The build's manifest with absolute file names, plus a solid magenta 16x16 picture
-// and a file that is no picture at all.
+// The build's assets linked into dir, plus a solid magenta 16x16 picture and a
+// file that is no picture past its header.
 std::string ManifestWithSolidSprite(const fs::path& dir) {
-  fs::path root = TT_ASSET_DIR;
-  std::ifstream in(root / "manifest.json");
-  nlohmann::json m = nlohmann::json::parse(in);
-  for (const char* group : {"sprites", "clips", "fonts"}) {
-    for (auto& [name, e] : m[group].items()) e["file"] = (root / e["file"].get<std::string>()).string();
-  }
+  nlohmann::json m = LinkAssetsInto(dir);
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
   SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 0, 255, 255));
   IMG_SavePNG(s, (dir / "solid.png").c_str());
   SDL_FreeSurface(s);
-  m["sprites"]["test_solid"] = {{"file", (dir / "solid.png").string()}, {"w", 16}, {"h", 16}, {"ppu", 16}};
-  std::ofstream(dir / "broken.png") << "not a picture";
-  m["sprites"]["test_broken"] = {{"file", (dir / "broken.png").string()}, {"w", 16}, {"h", 16}, {"ppu", 16}};
+  m["sprites"]["test_solid"] = {{"file", "solid.png"}, {"w", 16}, {"h", 16}, {"ppu", 16}};
+  std::ofstream(dir / "broken.png", std::ios::binary)
+      << std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x10\0\0\0\x10", 24) << "not a picture";
+  m["sprites"]["test_broken"] = {{"file", "broken.png"}, {"w", 16}, {"h", 16}, {"ppu", 16}};
   std::ofstream(dir / "manifest.json") << m.dump();
   return (dir / "manifest.json").string();
 }

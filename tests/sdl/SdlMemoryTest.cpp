@@ -14,6 +14,7 @@
 #include "platform/backend/sdl/SdlAudio.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/backend/sdl/SdlPainter.h"
+#include "support/AssetFolder.h"
 #include "support/EngineFixture.h"
 
 namespace tt::test {
@@ -40,19 +41,14 @@ class SdlMemoryTest : public EngineFixture {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     dir = fs::temp_directory_path() / ("tt-sdl-memory-" + std::to_string(getpid()));
     fs::create_directories(dir);
-    fs::path root = TT_ASSET_DIR;
-    std::ifstream in(root / "manifest.json");
-    nlohmann::json m = nlohmann::json::parse(in);
-    for (const char* group : {"sprites", "clips", "fonts"}) {
-      for (auto& [name, e] : m[group].items()) e["file"] = (root / e["file"].get<std::string>()).string();
-    }
+    nlohmann::json m = LinkAssetsInto(dir);
     // Red and green halves, opaque; one green all over; green half see-through.
     SavePicture(dir / "halves.png", 32, 16, true, 255);
     SavePicture(dir / "plain.png", 16, 16, false, 255);
     SavePicture(dir / "glass.png", 32, 16, true, 128);
-    m["sprites"]["t_halves"] = {{"file", (dir / "halves.png").string()}, {"w", 32}, {"h", 16}, {"ppu", 16}};
-    m["sprites"]["t_plain"] = {{"file", (dir / "plain.png").string()}, {"w", 16}, {"h", 16}, {"ppu", 16}};
-    m["sprites"]["t_glass"] = {{"file", (dir / "glass.png").string()}, {"w", 32}, {"h", 16}, {"ppu", 16}};
+    m["sprites"]["t_halves"] = {{"file", "halves.png"}, {"w", 32}, {"h", 16}, {"ppu", 16}};
+    m["sprites"]["t_plain"] = {{"file", "plain.png"}, {"w", 16}, {"h", 16}, {"ppu", 16}};
+    m["sprites"]["t_glass"] = {{"file", "glass.png"}, {"w", 32}, {"h", 16}, {"ppu", 16}};
     std::ofstream(dir / "manifest.json") << m.dump();
     std::string err;
     ASSERT_TRUE(Assets::Load((dir / "manifest.json").string(), &err)) << err;

@@ -12,6 +12,7 @@
 #include "platform/Camera.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/backend/sdl/SdlPainter.h"
+#include "support/AssetFolder.h"
 #include "support/EngineFixture.h"
 #include "text_contrast.h"
 
@@ -53,17 +54,12 @@ class TextContrastTest : public EngineFixture {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     dir = fs::temp_directory_path() / ("tt-sdl-contrast-" + std::to_string(getpid()));
     fs::create_directories(dir);
-    fs::path root = TT_ASSET_DIR;
-    std::ifstream in(root / "manifest.json");
-    nlohmann::json m = nlohmann::json::parse(in);
-    for (const char* group : {"sprites", "clips", "fonts"}) {
-      for (auto& [name, e] : m[group].items()) e["file"] = (root / e["file"].get<std::string>()).string();
-    }
+    nlohmann::json m = LinkAssetsInto(dir);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
     IMG_SavePNG(s, (dir / "plate.png").c_str());
     SDL_FreeSurface(s);
-    m["sprites"]["t_plate"] = {{"file", (dir / "plate.png").string()}, {"w", 16}, {"h", 16}, {"ppu", 16}};
+    m["sprites"]["t_plate"] = {{"file", "plate.png"}, {"w", 16}, {"h", 16}, {"ppu", 16}};
     std::ofstream(dir / "manifest.json") << m.dump();
     std::string err;
     ASSERT_TRUE(Assets::Load((dir / "manifest.json").string(), &err)) << err;

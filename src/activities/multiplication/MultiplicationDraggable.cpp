@@ -64,6 +64,9 @@ void MultiplicationDraggable::OnMouseUp() {
   if (!clicked) return;
   clicked = false;
   const bool tapped = !drag_.Moved();
+  // A drag is judged where the finger lifted: in a long frame the moves and the
+  // lift come together, before any Update has moved the piece after the finger.
+  if (Vec3 at; !tapped && drag_.Follow(gameObject(), &at)) gameObject()->SetPosition(at);
   drag_.End();
   if (tapped) {
     // Back where the press found it (its middle went under the finger), and home

@@ -94,6 +94,9 @@ void MaxMin_Draggable::OnMouseUp() {
   if (!drag) return;
   drag = false;
   const bool tapped = !pointer_.Moved();
+  // A drag is judged where the finger lifted: in a long frame the moves and the
+  // lift come together, before any Update has moved the piece after the finger.
+  if (!tapped) DragMe();
   pointer_.End();
   if (tapped) {
     // Where it was when pressed, on its way home if it was going there.
