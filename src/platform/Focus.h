@@ -29,6 +29,11 @@ class Focusable : public Component {
   // Where it is, about the object's position (world units); zero: its collider's,
   // control's or sprite's own rectangle.
   Vec2 size{0, 0};
+  // What it says when the highlight comes to it, for a thing whose touch only speaks.
+  std::function<void()> said;
+  void OnFocus() override {
+    if (said) said();
+  }
 };
 
 // One thing the highlight can be on.

@@ -2,6 +2,7 @@
 // buttons say their number and change the rows, a row is read aloud part by part
 // while it swells and shrinks back, and a reading in progress keeps other touches out.
 #include "multiplication/MultiplicationFixture.h"
+#include "platform/Focus.h"
 #include "platform/Tween.h"
 
 namespace tt::test {
@@ -38,6 +39,23 @@ TEST_F(TimesTableLearning, OpensOnTableOneWithEveryRowAndSaysTouchARow) {
   ASSERT_TRUE(RunUntilSilent());
   RunFor(2);
   EXPECT_EQ(WordsSaid(), (std::vector<std::string>{"number_1", "times", "number_3", "equal_to", "number_3"}));
+  EXPECT_EQ(Overlaps(), "");
+}
+
+// By keys: a row says itself when the highlight comes to it, as when touched.
+TEST_F(TimesTableLearning, ARowHighlightedByKeysIsReadAsATouchReadsIt) {
+  ASSERT_TRUE(RunUntilSilent());
+  ClearAudio();
+  for (int i = 0; i < 40 && !(Focus::highlighted() && Focus::highlighted()->name == "Row1"); ++i) {
+    backend.Inject({PointerEvent::Type::KeyDown, 0, {}, Key::Tab});
+    Step();
+  }
+  ASSERT_TRUE(Focus::highlighted() && Focus::highlighted()->name == "Row1");
+  ASSERT_TRUE(RunUntilSilent());
+  const std::vector<std::string> said = WordsSaid();
+  ASSERT_GE(said.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(said.end() - 5, said.end()),
+            (std::vector<std::string>{"number_1", "times", "number_1", "equal_to", "number_1"}));
   EXPECT_EQ(Overlaps(), "");
 }
 

@@ -5,6 +5,7 @@
 
 #include "activities/multiplication/MultiplicationActivities.h"
 #include "activities/multiplication/MultiplicationTablesController.h"
+#include "platform/Focus.h"
 #include "scenes/SceneKit.h"
 
 namespace tt {
@@ -45,6 +46,10 @@ void BuildMultiplicationLearnScene() {
                                      if (MultiplicationTablesController* t = c.get()) t->SayTimesTableRow(m);
                                    });
     row->GetComponent<UIImage>()->color = {1, 1, 1, i % 2 ? 0.7f : 0.85f};
+    // A row says itself when the keys' highlight comes to it, as when touched.
+    row->gameObject()->AddComponent<Focusable>()->said = [c, m] {
+      if (MultiplicationTablesController* t = c.get()) t->SayTimesTableRow(m);
+    };
     ctl->tableTexts.emplace_back(kit::Label(row->gameObject(), "Text", "", {0, 0, 0}, 0.62f, kit::kInk));
   }
 }
