@@ -417,6 +417,7 @@ SdlPainter::Placed SdlPainter::Place(const DrawItem& it, const SdlView& v) {
   Placed out;
   out.hash = HashItem(it);
   if (it.clip && (it.clipRect.w <= 0 || it.clipRect.h <= 0)) return out;  // not drawn at all
+  if (Invisible(it)) return out;
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   if (it.kind == DrawItem::Kind::Sprite) {
     Picture* pic = Find(it.sprite);
@@ -511,6 +512,9 @@ SdlPainter::Placed SdlPainter::Place(const DrawItem& it, const SdlView& v) {
     x1 = r.x + r.w;
     y0 = v.height - (r.y + r.h);
     y1 = v.height - r.y;
+    const Picture* pic = it.sprite && it.sprite->backendData ? PictureOf(it.sprite) : nullptr;
+    out.exact = software_ && pic && pic->uniform && x0 == std::round(x0) && x1 == std::round(x1) &&
+                y0 == std::round(y0) && y1 == std::round(y1);
   }
   // A pixel of margin for SDL's rounding of every edge.
   out.x0 = std::max(0, static_cast<int>(std::floor(x0)) - 2);
@@ -634,6 +638,7 @@ void SdlPainter::Draw(const DrawList& list, const SdlView& v, Color bg, bool who
     for (size_t i = static_cast<size_t>(std::max(0, first)); i < list.items.size(); ++i) {
       const DrawItem& it = list.items[i];
       if (it.clip && (it.clipRect.w <= 0 || it.clipRect.h <= 0)) continue;
+      if (Invisible(it)) continue;
       if (area) {
         const Placed& p = shown_[i];
         int b[4] = {p.x0, p.y0, p.x1, p.y1};
@@ -683,6 +688,85 @@ void SdlPainter::Draw(const DrawList& list, const SdlView& v, Color bg, bool who
   clipOn_ = false;
 }
 
+// A picture or veil drawn at no alpha changes no pixel (the menu's fade once it is
+// over): it is not drawn, and does not make the whole screen be drawn again.
+bool SdlPainter::Invisible(const DrawItem& it) {
+  return it.kind != DrawItem::Kind::Text && To8(it.color.a) == 0;
+}
+
+// The software renderer's fill with the draw colour and blend mode already set;
+// a blended one over the window's surface is done here, to the same pixels.
+void SdlPainter::Fill(const SDL_Rect& r, Uint8 red, Uint8 green, Uint8 blue, Uint8 alpha) {
+  SDL_Window* window = SDL_RenderGetWindow(r_);
+  SDL_Surface* screen = window && !SDL_GetRenderTarget(r_) ? SDL_GetWindowSurface(window) : nullptr;
+  float scaleX = 1, scaleY = 1;
+  SDL_RenderGetScale(r_, &scaleX, &scaleY);
+  SDL_Rect port{};
+  SDL_RenderGetViewport(r_, &port);
+  const uint32_t format = screen ? screen->format->format : 0;
+  if (alpha == 255 || !screen || scaleX != 1 || scaleY != 1 || port.x != 0 || port.y != 0 ||
+      (format != SDL_PIXELFORMAT_RGB888 && format != SDL_PIXELFORMAT_ARGB8888)) {
+    SDL_RenderFillRect(r_, &r);
+    return;
+  }
+  SDL_Rect area{0, 0, screen->w, screen->h};
+  if (!SDL_IntersectRect(&area, &r, &area)) return;
+  if (SDL_RenderIsClipEnabled(r_)) {
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(r_, &clip);
+    if (!SDL_IntersectRect(&area, &clip, &area)) return;
+  }
+  // What was drawn before lands first.
+  SDL_RenderFlush(r_);
+  if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) {
+    SDL_RenderFillRect(r_, &r);
+    return;
+  }
+  BlendFillRows(static_cast<uint8_t*>(screen->pixels) + area.y * screen->pitch + area.x * 4, screen->pitch,
+                area.w, area.h, red, green, blue, alpha, format == SDL_PIXELFORMAT_ARGB8888);
+  if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
+}
+
+// SDL's blended fill (SDL_blendfillrect.c), byte by byte: the colour times alpha
+// over the pixel times the rest, each divided by 255 as SDL divides; an XRGB
+// pixel's fourth byte is left 0 as SDL leaves it. SDL goes pixel by pixel (15 ms
+// over a 4K screen); four pixels at a time this is 4 ms, against 2.3 for a copy.
+void SdlPainter::BlendFillRows(uint8_t* first, int pitch, int w, int h, uint8_t red, uint8_t green,
+                               uint8_t blue, uint8_t alpha, bool withAlpha) {
+  typedef uint8_t Bytes __attribute__((vector_size(16)));
+  typedef uint16_t Wide __attribute__((vector_size(32)));
+  const uint16_t inva = static_cast<uint16_t>(255 - alpha);
+  // Bytes in memory of a 32-bit pixel: blue, green, red, alpha.
+  const uint8_t add[4] = {static_cast<uint8_t>(blue * alpha / 255), static_cast<uint8_t>(green * alpha / 255),
+                          static_cast<uint8_t>(red * alpha / 255),
+                          static_cast<uint8_t>(withAlpha ? alpha : 0)};
+  const uint8_t keep[4] = {0xFF, 0xFF, 0xFF, static_cast<uint8_t>(withAlpha ? 0xFF : 0)};
+  Bytes addV, keepV;
+  for (int i = 0; i < 16; ++i) {
+    addV[i] = add[i & 3];
+    keepV[i] = keep[i & 3];
+  }
+  // v / 255 for v up to 255 * 255, without a division; no carry out of 16 bits.
+  for (int y = 0; y < h; ++y) {
+    uint8_t* q = first + static_cast<ptrdiff_t>(y) * pitch;
+    int x = 0;
+    for (; x + 4 <= w; x += 4, q += 16) {
+      Bytes in;
+      std::memcpy(&in, q, 16);
+      Wide v = __builtin_convertvector(in, Wide) * inva;
+      v = (v + 1 + (v >> 8)) >> 8;
+      Bytes out = (__builtin_convertvector(v, Bytes) + addV) & keepV;
+      std::memcpy(q, &out, 16);
+    }
+    for (; x < w; ++x, q += 4) {
+      for (int c = 0; c < 4; ++c) {
+        unsigned v = inva * q[c];
+        q[c] = static_cast<uint8_t>((((v + 1 + (v >> 8)) >> 8) + add[c]) & keep[c]);
+      }
+    }
+  }
+}
+
 void SdlPainter::DrawSprite(const DrawItem& it, const SdlView& v, const Placed& placed) {
   Picture* pic = Find(it.sprite);
   if (!pic) return;
@@ -715,7 +799,7 @@ void SdlPainter::DrawSprite(const DrawItem& it, const SdlView& v, const Placed& 
     if (software_) {
       SDL_Rect whole{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)),
                      static_cast<int>(std::lround(dst.w)), static_cast<int>(std::lround(dst.h))};
-      SDL_RenderFillRect(r_, &whole);
+      Fill(whole, mod(16, it.color.r), mod(8, it.color.g), mod(0, it.color.b), alpha);
     } else {
       SDL_RenderFillRectF(r_, &dst);
     }
@@ -783,11 +867,31 @@ void SdlPainter::DrawOverlay(const DrawItem& it, const SdlView& v) {
   Picture* pic = Find(it.sprite);
   if (!pic) return;
   pic->drawnAt = now_;
+  const Rect& r = it.screenRect;
+  // A veil of one colour (the menu's fade from white) is a fill: stretching its
+  // picture over a 4K screen every frame of the fade cost 49 ms.
+  if (pic->uniform) {
+    auto mod = [&](int shift, float m) {
+      return static_cast<Uint8>(((pic->pixel >> shift) & 0xFF) * To8(m) / 255);
+    };
+    Uint8 alpha = mod(24, it.color.a);
+    SDL_FRect f{r.x, v.height - (r.y + r.h), r.w, r.h};
+    SDL_SetRenderDrawBlendMode(r_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r_, mod(16, it.color.r), mod(8, it.color.g), mod(0, it.color.b), alpha);
+    if (software_) {
+      SDL_Rect whole{static_cast<int>(std::lround(f.x)), static_cast<int>(std::lround(f.y)),
+                     static_cast<int>(std::lround(f.w)), static_cast<int>(std::lround(f.h))};
+      Fill(whole, mod(16, it.color.r), mod(8, it.color.g), mod(0, it.color.b), alpha);
+    } else {
+      SDL_RenderFillRectF(r_, &f);
+    }
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    return;
+  }
   pic->keepOriginal = true;
   if (!LoadOriginal(*pic)) return;
   SDL_Texture* tex = pic->texture;
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  const Rect& r = it.screenRect;
   SDL_FRect dst{r.x, v.height - (r.y + r.h), r.w, r.h};
   SDL_SetTextureColorMod(tex, To8(it.color.r), To8(it.color.g), To8(it.color.b));
   SDL_SetTextureAlphaMod(tex, To8(it.color.a));

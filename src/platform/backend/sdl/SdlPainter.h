@@ -100,6 +100,10 @@ class SdlPainter {
   // text's glyphs show and where something drawn later covers them.
   void ProbeTexts(bool on) { probeTexts_ = on; }
   static Color ProbeColour(Color c);
+  // SDL's blended fill of 32-bit pixels (ARGB, or XRGB with withAlpha false), as
+  // the software renderer makes it.
+  static void BlendFillRows(uint8_t* first, int pitch, int w, int h, uint8_t red, uint8_t green, uint8_t blue,
+                            uint8_t alpha, bool withAlpha);
 
  private:
   struct TextEntry {
@@ -129,6 +133,8 @@ class SdlPainter {
   int CoveringItem(const DrawList& list, const SdlView& v);
   void DrawText(const DrawItem& it, const SdlView& v);
   void DrawOverlay(const DrawItem& it, const SdlView& v);
+  static bool Invisible(const DrawItem& it);
+  void Fill(const SDL_Rect& r, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha);
   // An item's place on the screen: the pixels it may touch (empty: none), and
   // whether it is drawn pixel for pixel (a plain copy or a fill at whole pixels),
   // so that a part of it can be drawn again alone and match the rest.
