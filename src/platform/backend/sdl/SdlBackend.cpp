@@ -369,7 +369,8 @@ void SdlBackend::Present(const DrawList& list) {
     ++skipped_;
     return;
   }
-  if (options_.prepareAhead && painter_->Unready(list, view) >= kHoldFor) {
+  const auto unready = options_.prepareAhead ? painter_->Unready(list, view) : std::chrono::microseconds(0);
+  if (unready.count() > 0 && unready >= options_.holdFor) {
     held_ = list;
     holding_ = true;
     painter_->Prepare(held_, view);

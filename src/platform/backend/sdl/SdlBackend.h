@@ -29,11 +29,12 @@ struct SdlOptions {
   bool keepFrame = false;
   // Sends the left mouse button as finger 0 (a declared touch device reads touches only).
   bool mouseAsTouch = false;
-  // A frame that would read or scale pictures for longer than kHoldFor (a scene's
+  // A frame that would read or scale pictures for holdFor or longer (a scene's
   // first, a dialog opening) is held back while the painter's threads do it: the
   // screen shows the last frame and the caller steps ContinuePreparing instead of
   // the game until it is shown (software renderer only).
   bool prepareAhead = false;
+  std::chrono::microseconds holdFor{3000};
 };
 
 class SdlBackend : public Backend {
@@ -70,7 +71,6 @@ class SdlBackend : public Backend {
   void Present(const DrawList& list) override;
   // The next Present draws even a list that has not changed.
   void Invalidate() { dirty_ = true; }
-  static constexpr std::chrono::milliseconds kHoldFor{3};
   // A frame is held back (prepareAhead) until its pictures are ready.
   bool preparing() const { return holding_; }
   // Takes in a slice of what was prepared; shows the held frame once all is.

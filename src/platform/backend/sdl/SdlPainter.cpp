@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <tuple>
 
 #include "platform/Camera.h"
@@ -67,7 +68,7 @@ SdlPainter::~SdlPainter() {
     stopWorkers_ = true;
   }
   warmWake_.notify_all();
-  for (auto& t : workers_) t.join();
+  for (SDL_Thread* t : workers_) SDL_WaitThread(t, nullptr);
   for (auto& job : jobs_) FreeJob(*job);
   // Destroyed from our own list: the sprites may already be gone.
   for (auto& p : pictures_) {
@@ -434,7 +435,8 @@ std::vector<std::unique_ptr<SdlPainter::WarmJob>> SdlPainter::Plan(const DrawLis
   std::vector<std::unique_ptr<WarmJob>> jobs;
   if (!software_) return jobs;
   std::unordered_map<const Sprite*, WarmJob*> bySprite;
-  std::unordered_map<const Picture*, std::pair<int, int>> last;  // lastW, lastH as Place leaves them
+  // lastW, lastH as Place leaves them, by picture (or sprite not read yet).
+  std::unordered_map<const void*, std::pair<int, int>> last;
   auto jobFor = [&](const Sprite* s, Picture* pic) -> WarmJob* {
     if (auto it = bySprite.find(s); it != bySprite.end()) return it->second;
     auto job = std::make_unique<WarmJob>();
@@ -479,13 +481,21 @@ std::vector<std::unique_ptr<SdlPainter::WarmJob>> SdlPainter::Plan(const DrawLis
                    static_cast<int>(std::lround(w * fill)), static_cast<int>(std::lround(h))};
     if (whole.w <= 0 || whole.h <= 0) continue;
     SDL_Rect crop = OnScreen(whole, v, turned);
+    const void* key = pic ? static_cast<const void*>(pic) : s;
+    auto [lastW, lastH] = last.count(key) ? last[key]
+                          : pic           ? std::pair<int, int>{pic->lastW, pic->lastH}
+                                          : std::pair<int, int>{0, 0};
+    last[key] = {whole.w, whole.h};
+    const bool settled = lastW == 0 || (whole.w == lastW && whole.h == lastH);
     if (!pic) {
-      // Not read yet: its size is the manifest's; the worker decides from the file's.
-      jobFor(s, nullptr)->wants.push_back({fill, whole.w, whole.h, crop, turned});
+      // Not read yet: the worker decides from the file's size whether it is a copy.
+      if (settled) {
+        jobFor(s, nullptr)->wants.push_back({fill, whole.w, whole.h, crop, turned});
+      } else {
+        jobFor(s, nullptr)->original = true;
+      }
       continue;
     }
-    auto [lastW, lastH] = last.count(pic) ? last[pic] : std::pair<int, int>{pic->lastW, pic->lastH};
-    last[pic] = {whole.w, whole.h};
     int srcW = std::max(1, static_cast<int>(std::lround(pic->w * fill)));
     if (whole.w == srcW && whole.h == pic->h) {
       if (!pic->texture) jobFor(s, pic)->original = true;
@@ -498,7 +508,6 @@ std::vector<std::unique_ptr<SdlPainter::WarmJob>> SdlPainter::Plan(const DrawLis
                      e.crop.x == crop.x && e.crop.y == crop.y && e.crop.w == crop.w && e.crop.h == crop.h);
     }
     if (cached) continue;
-    bool settled = lastW == 0 || (whole.w == lastW && whole.h == lastH);
     bool big = static_cast<size_t>(whole.w) * whole.h * 4 > kMaxScaledPicture;
     bool wanted = !big || pic->paintedFrame == 0 || pic->paintedFrame + 1 == next;
     if (settled && wanted) {
@@ -548,7 +557,10 @@ void SdlPainter::Work(WarmJob& job) {
   for (const auto& want : job.wants) {
     if (uniform && !want.turned) continue;  // drawn as a fill
     const int srcW = std::max(1, static_cast<int>(std::lround(from->w * want.fill)));
-    if (want.w == srcW && want.h == from->h) continue;  // drawn from the file's pixels
+    if (want.w == srcW && want.h == from->h) {
+      job.original = true;  // drawn from the file's pixels
+      continue;
+    }
     bool twice = false;
     for (const auto& m : job.made) {
       twice = twice || (m.srcW == srcW && m.w == want.w && m.h == want.h && m.crop.x == want.crop.x &&
@@ -654,14 +666,21 @@ void SdlPainter::Prepare(const DrawList& list, const SdlView& v) {
   for (const DrawItem& it : list.items) {
     if (it.kind == DrawItem::Kind::Text) warmTexts_.push_back(it);
   }
-  if (workers_.empty()) {
+  if (!workersStarted_) {
+    workersStarted_ = true;
     IMG_Init(IMG_INIT_PNG);  // once, here: SDL_image's start-up is not thread-safe
 #ifdef __GLIBC__
     // The workers' pictures in the one arena malloc_trim gives back whole: an arena
     // of their own kept its freed top (60 MB resident at 4K after a scene's load).
     mallopt(M_ARENA_MAX, 1);
 #endif
-    for (int i = 0; i < kWorkers; ++i) workers_.emplace_back([this] { Workers(); });
+    auto work = [](void* painter) {
+      static_cast<SdlPainter*>(painter)->Workers();
+      return 0;
+    };
+    for (int i = 0; i < kWorkers; ++i) {
+      if (SDL_Thread* t = SDL_CreateThread(work, "painter", this)) workers_.push_back(t);
+    }
   }
   std::lock_guard<std::mutex> hold(warmLock_);
   for (auto& job : jobs_) {
@@ -703,6 +722,12 @@ bool SdlPainter::Prepared(std::chrono::microseconds budget, bool* worked) {
     WarmJob* job = nullptr;
     {
       std::lock_guard<std::mutex> hold(warmLock_);
+      if (workers_.empty() && !todo_.empty()) {
+        // No thread could be started: done here, one picture a slice.
+        done_.push_back(todo_.front());
+        todo_.pop_front();
+        Work(*done_.back());
+      }
       if (done_.empty()) return false;
       job = done_.front();
       done_.pop_front();

@@ -11,7 +11,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -22,6 +21,7 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
+struct SDL_Thread;
 typedef struct _TTF_Font TTF_Font;
 
 namespace tt {
@@ -217,7 +217,7 @@ class SdlPainter {
     std::string file;              // read from the file, or from given
     SDL_Surface* given = nullptr;  // the held original's pixels, copied
     uint32_t opaqueFormat = 0;
-    bool original = false;  // the list draws the file's pixels too
+    bool original = false;  // the list draws the file's pixels too (a worker may find so)
     struct Want {
       float fill = 1;
       int w = 0, h = 0;
@@ -308,8 +308,9 @@ class SdlPainter {
   std::deque<WarmJob*> todo_, done_;
   std::mutex warmLock_;
   std::condition_variable warmWake_;
-  std::vector<std::thread> workers_;
-  bool stopWorkers_ = false;
+  // SDL's threads: SDL keeps an error message per thread and frees it as its own end.
+  std::vector<SDL_Thread*> workers_;
+  bool stopWorkers_ = false, workersStarted_ = false;
   // The texts of the list being prepared, rasterised once its pictures are in.
   std::vector<DrawItem> warmTexts_;
   SdlView warmView_{};
