@@ -1,6 +1,6 @@
 // What a picture whose size changes every frame (an opening zoom, a pulse) costs
 // SDL's software renderer, drawn each of the ways the painter could draw it, and
-// what the menu's fade costs over a whole 4K screen. A 400x400 picture with soft
+// what the menu's fade costs over a whole 4K screen (SDL's fill, the painter's). A 400x400 picture with soft
 // edges grows on a 3840x2160 screen around 800x800 pixels (a card at 4K).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
+
+#include "platform/backend/sdl/SdlPainter.h"
 
 namespace {
 
@@ -144,6 +146,17 @@ void BM_FadeFilled(benchmark::State& state) {
   for (auto _ : state) SDL_RenderFillRect(s.r, nullptr);
 }
 BENCHMARK(BM_FadeFilled)->Unit(benchmark::kMillisecond);
+
+// The same fill as the painter does it, to the same pixels.
+void BM_FadeFilledByPainter(benchmark::State& state) {
+  Screen s;
+  for (auto _ : state) {
+    tt::SdlPainter::BlendFillRows(static_cast<uint8_t*>(s.surface->pixels), s.surface->pitch, kScreenW,
+                                  kScreenH, 255, 255, 255, 128, false);
+    benchmark::DoNotOptimize(s.surface->pixels);
+  }
+}
+BENCHMARK(BM_FadeFilledByPainter)->Unit(benchmark::kMillisecond);
 
 // The floor: one copy of the screen's pixels.
 void BM_ScreenCopy(benchmark::State& state) {
