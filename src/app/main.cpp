@@ -410,6 +410,12 @@ int RunWindow(const Options& o, int start, Clock::time_point launched) {
   BootFirst(o, start);
   double nextShot = o.screenshotEvery;
   int rc = 0;
+  // A screenshot shows the frame the game drew last, held back or not.
+  auto shown = [&window] {
+    while (window.preparing()) {
+      if (!window.ContinuePreparing()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  };
   for (long n = 0;; ++n) {
     if (o.benchFrames > 0 && n >= o.benchFrames) break;
     if (!window.Poll() || run.QuitAsked()) break;
@@ -429,6 +435,7 @@ int RunWindow(const Options& o, int start, Clock::time_point launched) {
     }
     run.Frame(policy.Step(now));
     if (nextShot > 0 && e.unscaledNow >= nextShot - 1e-9) {
+      shown();
       if (!window.SaveScreenshot(ShotPath(o.screenshot, nextShot), &err)) {
         std::fprintf(stderr, "%s\n", err.c_str());
         rc = 1;
@@ -451,6 +458,7 @@ int RunWindow(const Options& o, int start, Clock::time_point launched) {
   tt::Trace("frames: " + std::to_string(window.framesDrawn()) + " drawn, " +
             std::to_string(window.framesSkipped()) + " unchanged, vsync " +
             (window.vsyncWorks() ? "on" : "off"));
+  if (!o.screenshot.empty()) shown();
   if (!o.screenshot.empty() && !window.SaveScreenshot(o.screenshot, &err)) {
     std::fprintf(stderr, "%s\n", err.c_str());
     rc = 1;

@@ -87,7 +87,7 @@ class SdlPainter {
   // Pictures and texts the drawn frames of this many seconds of game time did not
   // show are let go, looked at as often.
   static constexpr double kSweepSeconds = 2;
-  // What is held: textures of pictures (originals and scaled copies) and their bytes.
+  // What is held: pictures' originals and scaled copies (textures or surfaces), and their bytes.
   size_t heldPictureTextures() const;
   size_t heldPictureBytes() const;
   // The pixel format opaque pictures are kept in (the screen's, software renderer).
