@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Game.h"
@@ -384,6 +385,16 @@ struct Run {
     // Kept only for a bench: a normal run must not grow with time.
     if (o.benchFrames > 0) bench.Add(Clock::now() - t0, ProcessCpuMs() - c0);
   }
+  // A frame of the screen's where the game waits (the window prepares a frame's
+  // pictures): timed as a frame when it took anything in; false when it did not.
+  template <typename Work>
+  bool Hold(Work work) {
+    auto t0 = Clock::now();
+    double c0 = o.benchFrames > 0 ? ProcessCpuMs() : 0;
+    bool worked = work();
+    if (o.benchFrames > 0 && worked) bench.Add(Clock::now() - t0, ProcessCpuMs() - c0);
+    return worked;
+  }
   bool RobotDone() const { return robot && (!robot->failure().empty() || robot->finished()); }
   int End() {
     int rc = RobotEnd(robot.get());
@@ -452,6 +463,7 @@ int RunWindow(const Options& o, int start, Clock::time_point launched) {
   so.keepFrame = !o.screenshot.empty();
   so.vsync = o.benchFrames == 0;  // a bench measures the frame, not the wait for the screen
   so.mouseAsTouch = o.touch;
+  so.prepareAhead = true;
   tt::SdlBackend window;
   std::string err;
   if (!window.Open(so, &err)) {
@@ -491,12 +503,33 @@ int RunWindow(const Options& o, int start, Clock::time_point launched) {
   int rc = 0;
   ResizeStorm storm{o.resizeStorm > 0 ? o.resizeStorm + 1 : 0, window.windowWidth(), window.windowHeight(), 0,
                     o.seeded ? o.seed : 1};
+  // A screenshot shows the frame the game drew last, held back or not.
+  auto shown = [&window] {
+    while (window.preparing()) {
+      if (!window.ContinuePreparing()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  };
   for (long n = 0;; ++n) {
     if (o.benchFrames > 0 && n >= o.benchFrames) break;
     storm.Step(window);
     if (!window.Poll() || run.QuitAsked()) break;
-    run.Frame(policy.Step(std::chrono::duration<double>(Clock::now().time_since_epoch()).count()));
+    const double now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+    if (window.preparing()) {
+      // The game waits for the frame it drew: its time does not run meanwhile.
+      policy.Step(now);
+      const bool worked = run.Hold([&window] { return window.ContinuePreparing(); });
+      if (o.benchFrames == 0) {
+        window.Pace();
+      } else {
+        // A bench counts the frames that did something; a wait for the threads is none.
+        if (!worked) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        --n;
+      }
+      continue;
+    }
+    run.Frame(policy.Step(now));
     if (nextShot > 0 && e.unscaledNow >= nextShot - 1e-9) {
+      shown();
       if (!window.SaveScreenshot(ShotPath(o.screenshot, nextShot), &err)) {
         std::fprintf(stderr, "%s\n", err.c_str());
         rc = 1;
@@ -519,6 +552,7 @@ int RunWindow(const Options& o, int start, Clock::time_point launched) {
   tt::Trace("frames: " + std::to_string(window.framesDrawn()) + " drawn, " +
             std::to_string(window.framesSkipped()) + " unchanged, vsync " +
             (window.vsyncWorks() ? "on" : "off"));
+  if (!o.screenshot.empty()) shown();
   if (!o.screenshot.empty() && !window.SaveScreenshot(o.screenshot, &err)) {
     std::fprintf(stderr, "%s\n", err.c_str());
     rc = 1;

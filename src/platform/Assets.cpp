@@ -173,8 +173,9 @@ void CheckPicture(Sprite& s) {
   s.file.clear();
 }
 
-// The length of an Ogg Vorbis sound from its headers: the last page's sample
-// position over the rate. Negative when the file is no Ogg Vorbis.
+// The length of an Ogg Vorbis or Ogg Opus sound (the browser's) from its headers:
+// the last page's sample position, less Opus's pre-skip, over the rate (Opus counts
+// at 48 kHz whatever it was made from). Negative when the file is neither.
 double OggSeconds(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   char first[64] = {};
@@ -183,11 +184,15 @@ double OggSeconds(const std::string& path) {
   // The first page holds the identification packet alone.
   const int segments = p[26];
   const int at = 27 + segments;
-  if (std::memcmp(p, "OggS", 4) != 0 || at + 16 > static_cast<int>(sizeof first) ||
-      std::memcmp(p + at, "\x01vorbis", 7) != 0)
-    return -1;
-  const uint32_t rate = uint32_t{p[at + 12]} | (uint32_t{p[at + 13]} << 8) | (uint32_t{p[at + 14]} << 16) |
-                        (uint32_t{p[at + 15]} << 24);
+  if (std::memcmp(p, "OggS", 4) != 0 || at + 16 > static_cast<int>(sizeof first)) return -1;
+  uint32_t rate = 0, skip = 0;
+  if (std::memcmp(p + at, "\x01vorbis", 7) == 0) {
+    rate = uint32_t{p[at + 12]} | (uint32_t{p[at + 13]} << 8) | (uint32_t{p[at + 14]} << 16) |
+           (uint32_t{p[at + 15]} << 24);
+  } else if (std::memcmp(p + at, "OpusHead", 8) == 0) {
+    rate = 48000;
+    skip = uint32_t{p[at + 10]} | (uint32_t{p[at + 11]} << 8);
+  }
   if (rate == 0) return -1;
   // The last page begins within its largest size (27 + 255 + 255 * 255 bytes) of the end.
   in.seekg(0, std::ios::end);
@@ -202,7 +207,7 @@ double OggSeconds(const std::string& path) {
       uint64_t granule = 0;
       for (int k = 7; k >= 0; --k) granule = (granule << 8) | g[k];
       // -1: a page where no packet ends; an earlier one says.
-      if (granule != ~uint64_t{0}) return static_cast<double>(granule) / rate;
+      if (granule != ~uint64_t{0}) return static_cast<double>(granule > skip ? granule - skip : 0) / rate;
     }
     if (i == 0) break;
   }
@@ -217,7 +222,7 @@ constexpr double kMaxClipSeconds = 60;
 bool CheckClip(AudioClip& c, std::string* error) {
   const double seconds = OggSeconds(c.file);
   if (seconds < 0) {
-    *error = "unreadable sound: " + c.file + " (for '" + c.name + "'): not Ogg Vorbis";
+    *error = "unreadable sound: " + c.file + " (for '" + c.name + "'): not Ogg Vorbis or Opus";
     return false;
   }
   if (seconds > kMaxClipSeconds) {

@@ -33,6 +33,19 @@ std::string PngHeader(uint32_t w, uint32_t h) {
   return b + std::string("\x08\x06\0\0\0", 5);
 }
 
+// An Ogg Opus sound's pages as far as its length goes: the first with the OpusHead
+// packet (a pre-skip of 312), the last with the sample position at 48 kHz.
+std::string OggOpus(double seconds) {
+  auto page = [](uint64_t granule, const std::string& packet) {
+    std::string b("OggS\0\0", 6);
+    for (int k = 0; k < 8; ++k) b += static_cast<char>((granule >> (8 * k)) & 0xff);
+    b += std::string(12, '\0');  // serial, sequence, checksum: not read for the length
+    return b + static_cast<char>(1) + static_cast<char>(packet.size()) + packet;
+  };
+  const std::string head("OpusHead\x01\x01\x38\x01\x22\x56\0\0\0\0\0", 19);
+  return page(0, head) + page(312 + static_cast<uint64_t>(seconds * 48000), std::string(1, '\0'));
+}
+
 TEST(DataTest, TheRealCatalogueMeetsItsInvariants) {
   std::string error;
   ASSERT_TRUE(Assets::Load(kManifest, &error)) << error;
@@ -212,6 +225,13 @@ TEST(DataTest, AWrongSizeOrLengthGivesOneLineAndTheGameGoesOn) {
        "clip 'cheers' is listed as 600.000000 s", soundsFor(cheers)},
       {"an endless clip", [](json& m, auto&) { m["clips"]["cheers"]["length"] = 1e30; },
        "clip 'cheers' is listed as 1000000015047466219876688855040.000000 s", soundsFor(cheers)},
+      // The browser's sounds are Opus: their length is read as well.
+      {"an Opus sound",
+       [](json& m, const AssetFolder& f) {
+         f.Replace(m["clips"]["cheers"]["file"].get<std::string>(), OggOpus(1.5));
+         m["clips"]["cheers"]["length"] = 9;
+       },
+       "clip 'cheers' is listed as 9.000000 s", soundsFor(1.5)},
   };
   for (const Case& c : cases) {
     AssetFolder folder("data-on");

@@ -35,22 +35,28 @@ void SavePicture(const fs::path& file, int w, int h, bool stripes, Uint8 alpha) 
 
 class SdlMemoryTest : public EngineFixture {
  protected:
-  void SetUp() override {
+  void SetUp() override { SetUpWindow(false); }
+  void SetUpWindow(bool prepareAhead) {
     EngineFixture::SetUp();
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     dir = fs::temp_directory_path() / ("tt-sdl-memory-" + std::to_string(getpid()));
+    fs::remove_all(dir);  // a second window in one test links the assets afresh
     fs::create_directories(dir);
     nlohmann::json m = LinkAssetsInto(dir);
     // Red and green halves, opaque; one green all over; green half see-through.
     SavePicture(dir / "halves.png", 32, 16, true, 255);
     SavePicture(dir / "plain.png", 16, 16, false, 255);
     SavePicture(dir / "glass.png", 32, 16, true, 128);
+    std::ofstream(dir / "broken.png") << "not a picture";
     m["sprites"]["t_halves"] = {{"file", "halves.png"}, {"w", 32}, {"h", 16}, {"ppu", 16}};
     m["sprites"]["t_plain"] = {{"file", "plain.png"}, {"w", 16}, {"h", 16}, {"ppu", 16}};
     m["sprites"]["t_glass"] = {{"file", "glass.png"}, {"w", 32}, {"h", 16}, {"ppu", 16}};
+    m["sprites"]["t_broken"] = {{"file", "broken.png"}, {"w", 16}, {"h", 16}, {"ppu", 16}};
     std::ofstream(dir / "manifest.json") << m.dump();
     std::string err;
+    // The broken picture is told as the manifest is read, and drawn as nothing.
+    AllowErrorLine("broken.png is not a PNG picture");
     ASSERT_TRUE(Assets::Load((dir / "manifest.json").string(), &err)) << err;
     SceneManager::Register("room", [] {
       SceneObject* cam = NewObject("Camera");
@@ -64,6 +70,8 @@ class SdlMemoryTest : public EngineFixture {
     o.software = true;
     o.keepFrame = true;
     o.vsync = false;
+    o.prepareAhead = prepareAhead;
+    o.holdFor = std::chrono::microseconds(0);  // whatever there is to read
     ASSERT_TRUE(window.Open(o, &err)) << err;
     InstallBackend(&window);
     ASSERT_TRUE(Engine::Get().Boot("room"));
@@ -202,6 +210,103 @@ TEST_F(SdlMemoryTest, SoundIsKeptInTheMixersFormatWhateverTheDevice) {
   EXPECT_NEAR(static_cast<double>(audio.decodedBytes()), seconds * SdlAudio::kRate * 2,
               seconds * SdlAudio::kRate * 0.1);
   audio.Close();
+}
+
+}  // namespace
+}  // namespace tt::test
+
+namespace tt::test {
+namespace {
+
+// The software renderer's blended fill is done by the painter: to SDL's own
+// pixels, for every alpha and both kinds of 32-bit screen.
+TEST(SdlBlendFill, GivesSdlsOwnPixels) {
+  const Uint32 formats[] = {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888};
+  const Uint8 alphas[] = {1, 77, 128, 200, 254};
+  for (Uint32 format : formats) {
+    // 37 wide: rows that do not end on four pixels.
+    SDL_Surface* theirs = SDL_CreateRGBSurfaceWithFormat(0, 37, 64, 32, format);
+    SDL_Surface* ours = SDL_CreateRGBSurfaceWithFormat(0, 37, 64, 32, format);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(theirs);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    for (Uint8 a : alphas) {
+      SCOPED_TRACE(std::string(SDL_GetPixelFormatName(format)) + " alpha " + std::to_string(a));
+      uint32_t seed = 7;
+      for (int i = 0; i < 37 * 64; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        static_cast<Uint32*>(theirs->pixels)[i] = static_cast<Uint32*>(ours->pixels)[i] = seed;
+      }
+      SDL_SetRenderDrawColor(r, 250, 13, 128, a);
+      SDL_RenderFillRect(r, nullptr);
+      SDL_RenderFlush(r);
+      SdlPainter::BlendFillRows(static_cast<uint8_t*>(ours->pixels), ours->pitch, 37, 64, 250, 13, 128, a,
+                                format == SDL_PIXELFORMAT_ARGB8888);
+      int differ = 0;
+      for (int i = 0; i < 37 * 64; ++i)
+        differ += static_cast<Uint32*>(theirs->pixels)[i] != static_cast<Uint32*>(ours->pixels)[i];
+      EXPECT_EQ(differ, 0);
+    }
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(ours);
+    SDL_FreeSurface(theirs);
+  }
+}
+
+class SdlPrepareTest : public SdlMemoryTest {
+ protected:
+  void SetUp() override { SetUpWindow(true); }
+  // A frame of every kind of picture: stretched, at its own size, turned, see-through,
+  // one colour, two at one size, one whose file is broken.
+  void Dress() {
+    Image("t_halves", {4, 2}, {-5, 2});
+    Image("t_halves", {32.f / 36, 16.f / 36}, {-5, -2});
+    Image("t_glass", {3, 1.5f}, {0, 2})->gameObject()->localRotation = 30;
+    Image("t_glass", {6, 3}, {3, -2});
+    Image("t_glass", {6, 3}, {-2, -2});
+    Image("t_plain", {2, 2}, {6, 3})->color = {1, 1, 1, 0.5f};
+    Image("t_broken", {2, 2}, {6, -3});
+  }
+};
+
+// A frame held back while its pictures are read on the painter's threads shows, once
+// they are in, the pixels the same frame drawn at once shows; the broken picture is
+// told in one line and drawn as nothing.
+TEST_F(SdlPrepareTest, AFrameHeldBackForItsPicturesLooksAsIfDrawnAtOnce) {
+  Dress();
+  Step();
+  ASSERT_TRUE(window.preparing()) << "the pictures are read off the frame";
+  EXPECT_EQ(window.framesDrawn(), 0u);
+  for (int i = 0; i < 1000 && window.preparing(); ++i) {
+    window.ContinuePreparing();
+    SDL_Delay(1);
+  }
+  ASSERT_FALSE(window.preparing());
+  ASSERT_EQ(window.framesDrawn(), 1u);
+  const std::vector<uint8_t> held = window.lastFrame();
+  const size_t copies = painter().heldPictureTextures(), bytes = painter().heldPictureBytes();
+  size_t broken = 0;
+  for (const auto& e : errors) broken += e.find("broken.png") != std::string::npos;
+  EXPECT_EQ(broken, 1u) << ::testing::PrintToString(errors);
+
+  // The same frame in a window that draws it at once.
+  InstallBackend(nullptr);
+  Engine::Get().Reset();
+  window.Close();
+  EngineFixture::TearDown();
+  Assets::Clear();
+  SDL_Quit();
+  SetUpWindow(false);
+  const uint64_t drawn = window.framesDrawn();
+  Dress();
+  Step();
+  ASSERT_EQ(window.framesDrawn(), drawn + 1) << "drawn at once";
+  const std::vector<uint8_t>& direct = window.lastFrame();
+  ASSERT_EQ(held.size(), direct.size());
+  size_t differ = 0;
+  for (size_t i = 0; i < held.size(); ++i) differ += held[i] != direct[i];
+  EXPECT_EQ(differ, 0u);
+  EXPECT_EQ(painter().heldPictureTextures(), copies);
+  EXPECT_EQ(painter().heldPictureBytes(), bytes);
 }
 
 }  // namespace

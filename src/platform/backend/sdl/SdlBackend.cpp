@@ -232,6 +232,8 @@ bool SdlBackend::Open(const SdlOptions& o, std::string* error) {
 void SdlBackend::Close() {
   SetAlphaSampler(nullptr);
   FreeAlphaPictures();
+  holding_ = false;
+  held_.items.clear();
   painter_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   renderer_ = nullptr;
@@ -452,6 +454,12 @@ void SdlBackend::ToggleFullscreen() {
 void SdlBackend::Present(const DrawList& list) {
   waitedInPresent_ = false;
   if (!renderer_) return;
+  if (holding_) {
+    // The game went on without waiting: what was read is taken in, the held frame dropped.
+    painter_->Abandon();
+    holding_ = false;
+    held_.items.clear();
+  }
   // The output size can change without an event (a display change); it is cheap to ask.
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && (w != drawW_ || h != drawH_ || hidden_)) {
@@ -467,6 +475,34 @@ void SdlBackend::Present(const DrawList& list) {
     ++skipped_;
     return;
   }
+  const auto unready = options_.prepareAhead ? painter_->Unready(list, view) : std::chrono::microseconds(0);
+  if (unready.count() > 0 && unready >= options_.holdFor) {
+    held_ = list;
+    holding_ = true;
+    painter_->Prepare(held_, view);
+    return;
+  }
+  Show(list, hash);
+}
+
+bool SdlBackend::ContinuePreparing() {
+  waitedInPresent_ = false;
+  if (!holding_ || !renderer_) return false;
+  // A slice of a frame: the rest of it is the screen's.
+  bool worked = false;
+  if (!painter_->Prepared(std::chrono::milliseconds(6), &worked) || worked) return worked;
+  holding_ = false;
+  SdlView view = CurrentView(drawW_, drawH_);
+  Camera* cam = Camera::main();
+  Show(held_, HashFrame(held_, view, cam ? cam->backgroundColor : Color{0, 0, 0, 1}));
+  held_.items.clear();
+  return true;
+}
+
+void SdlBackend::Show(const DrawList& list, uint64_t hash) {
+  SdlView view = CurrentView(drawW_, drawH_);
+  Camera* cam = Camera::main();
+  Color bg = cam ? cam->backgroundColor : Color{0, 0, 0, 1};
   lastHash_ = hash;
   painter_->Draw(list, view, bg, dirty_);
   dirty_ = false;

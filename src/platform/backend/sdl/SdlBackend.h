@@ -30,6 +30,12 @@ struct SdlOptions {
   bool keepFrame = false;
   // Sends the left mouse button as finger 0 (a declared touch device reads touches only).
   bool mouseAsTouch = false;
+  // A frame that would read or scale pictures for holdFor or longer (a scene's
+  // first, a dialog opening) is held back while the painter's threads do it: the
+  // screen shows the last frame and the caller steps ContinuePreparing instead of
+  // the game until it is shown (software renderer only).
+  bool prepareAhead = false;
+  std::chrono::microseconds holdFor{3000};
 };
 
 class SdlBackend : public Backend {
@@ -68,6 +74,11 @@ class SdlBackend : public Backend {
   void Present(const DrawList& list) override;
   // The next Present draws even a list that has not changed.
   void Invalidate() { dirty_ = true; }
+  // A frame is held back (prepareAhead) until its pictures are ready.
+  bool preparing() const { return holding_; }
+  // Takes in a slice of what was prepared; shows the held frame once all is.
+  // False when there was nothing to take in yet (the painter's threads are busy).
+  bool ContinuePreparing();
 
   // Sleeps until the next 1/60 s tick unless vsync already waited in Present.
   void Pace();
@@ -97,6 +108,7 @@ class SdlBackend : public Backend {
 
  private:
   void UpdateSize();
+  void Show(const DrawList& list, uint64_t hash);
   Vec2 MouseToPixels(int x, int y) const;
   void Queue(PointerEvent e);
   void ReadPads();
@@ -112,6 +124,8 @@ class SdlBackend : public Backend {
   int winW_ = 1, winH_ = 1, drawW_ = 1, drawH_ = 1;
   uint64_t lastHash_ = 0;
   bool dirty_ = true;  // the next frame is drawn even if its list did not change
+  bool holding_ = false;
+  DrawList held_;
   bool vsync_ = false, vsyncBroken_ = false;
   bool waitedInPresent_ = false;
   int quickPresents_ = 0;

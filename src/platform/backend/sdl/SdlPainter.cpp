@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <thread>
+#include <tuple>
 
 #include "platform/Camera.h"
 #include "platform/Engine.h"
@@ -35,6 +37,8 @@ constexpr int kMaxColoursPerText = 4;
 // the screen shows, only while the picture keeps being drawn again.
 constexpr size_t kMaxScaledBytes = 32u << 20;
 constexpr size_t kMaxScaledPicture = 16u << 20;
+// A copy this big is let go as soon as it is not drawn again, like those.
+constexpr size_t kLargeCopy = 4u << 20;
 
 uint8_t To8(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.f)); }
 
@@ -96,11 +100,18 @@ SdlPainter::SdlPainter(SDL_Renderer* r) : r_(r) {
 }
 
 SdlPainter::~SdlPainter() {
+  {
+    std::lock_guard<std::mutex> hold(warmLock_);
+    stopWorkers_ = true;
+  }
+  warmWake_.notify_all();
+  for (SDL_Thread* t : workers_) SDL_WaitThread(t, nullptr);
+  for (auto& job : jobs_) FreeJob(*job);
   // Destroyed from our own list: the sprites may already be gone.
   for (auto& p : pictures_) {
     if (p->texture) SDL_DestroyTexture(p->texture);
   }
-  for (auto& e : scaled_) SDL_DestroyTexture(e.texture);
+  for (auto& e : scaled_) DropCopy(e);
   for (const auto& s : Assets::sprites()) {
     if (std::find(loaded_.begin(), loaded_.end(), s.get()) != loaded_.end()) s->backendData = nullptr;
   }
@@ -152,59 +163,87 @@ SdlPainter::Picture* SdlPainter::Find(const Sprite* s) {
 
 const SdlPainter::Picture* SdlPainter::PictureOf(const Sprite* s) { return Find(s); }
 
-// Reads the file again after a release: the picture is wanted in a form it is not held in.
-bool SdlPainter::LoadOriginal(Picture& p) {
-  if (p.texture) return true;
-  if (p.broken) return false;
-  SDL_Surface* loaded = IMG_Load(p.sprite->file.c_str());
+// Reads a picture's file into the form its texture holds: ARGB, or the screen's
+// own format when every pixel is opaque. Touches nothing but its arguments, so the
+// pictures a scene is about to draw can be read on the painter's workers.
+SdlPainter::Decoded SdlPainter::Decode(const std::string& file, uint32_t opaqueFormat) {
+  Decoded d;
+  SDL_Surface* loaded = IMG_Load(file.c_str());
   SDL_Surface* px = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
   if (loaded) SDL_FreeSurface(loaded);
   if (!px) {
-    LogError("cannot read picture " + p.sprite->file + ": " + IMG_GetError());
-    p.broken = true;
-    return false;
+    d.error = "cannot read picture " + file + ": " + IMG_GetError();
+    return d;
   }
-  p.w = px->w;
-  p.h = px->h;
-  p.opaque = true;
-  for (int y = 0; y < px->h && p.opaque; ++y) {
+  d.opaque = true;
+  for (int y = 0; y < px->h && d.opaque; ++y) {
     const uint32_t* row =
         reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(px->pixels) + y * px->pitch);
     for (int x = 0; x < px->w; ++x) {
       if ((row[x] >> 24) != 0xFF) {
-        p.opaque = false;
+        d.opaque = false;
         break;
       }
     }
   }
-  p.pixel = px->w > 0 && px->h > 0 ? *static_cast<const uint32_t*>(px->pixels) : 0;
-  p.uniform = px->w > 0 && px->h > 0;
-  for (int y = 0; y < px->h && p.uniform; ++y) {
+  d.pixel = px->w > 0 && px->h > 0 ? *static_cast<const uint32_t*>(px->pixels) : 0;
+  d.uniform = px->w > 0 && px->h > 0;
+  for (int y = 0; y < px->h && d.uniform; ++y) {
     const uint32_t* row =
         reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(px->pixels) + y * px->pitch);
     for (int x = 0; x < px->w; ++x) {
-      if (row[x] != p.pixel) {
-        p.uniform = false;
+      if (row[x] != d.pixel) {
+        d.uniform = false;
         break;
       }
     }
   }
-  uint32_t format = SDL_PIXELFORMAT_ARGB8888;
-  if (p.opaque && opaqueFormat_ && opaqueFormat_ != format) {
-    if (SDL_Surface* screenLike = SDL_ConvertSurfaceFormat(px, opaqueFormat_, 0)) {
+  d.format = SDL_PIXELFORMAT_ARGB8888;
+  if (d.opaque && opaqueFormat && opaqueFormat != d.format) {
+    if (SDL_Surface* screenLike = SDL_ConvertSurfaceFormat(px, opaqueFormat, 0)) {
       SDL_FreeSurface(px);
       px = screenLike;
-      format = opaqueFormat_;
+      d.format = opaqueFormat;
     }
   }
-  p.texture = MakeTexture(px, format);
-  SDL_FreeSurface(px);
+  d.px = px;
+  return d;
+}
+
+// Hangs what Decode read on the picture as its texture.
+bool SdlPainter::TakeDecoded(Picture& p, Decoded& d, bool texture) {
+  if (!d.px) {
+    LogError(d.error);
+    p.broken = true;
+    return false;
+  }
+  p.w = d.px->w;
+  p.h = d.px->h;
+  p.opaque = d.opaque;
+  p.uniform = d.uniform;
+  p.pixel = d.pixel;
+  if (!texture) {
+    SDL_FreeSurface(d.px);
+    d.px = nullptr;
+    return true;
+  }
+  p.texture = MakeTexture(d.px, d.format);
+  SDL_FreeSurface(d.px);
+  d.px = nullptr;
   if (!p.texture) {
     LogError("cannot read picture " + p.sprite->file + ": " + SDL_GetError());
     p.broken = true;
     return false;
   }
   return true;
+}
+
+// Reads the file again after a release: the picture is wanted in a form it is not held in.
+bool SdlPainter::LoadOriginal(Picture& p) {
+  if (p.texture) return true;
+  if (p.broken) return false;
+  Decoded d = Decode(p.sprite->file, opaqueFormat_);
+  return TakeDecoded(p, d);
 }
 
 void SdlPainter::ReleasePicture(Picture& p) {
@@ -217,7 +256,7 @@ void SdlPainter::ReleasePicture(Picture& p) {
     }
     (it->big ? bigBytes_ : scaledBytes_) -= it->bytes;
     if (!it->big) --ordinary_;
-    SDL_DestroyTexture(it->texture);
+    DropCopy(*it);
     it = scaled_.erase(it);
   }
   p.keepOriginal = false;
@@ -241,15 +280,21 @@ void SdlPainter::Housekeep() {
     released = released || p->texture;
     ReleasePicture(*p);
   }
-  // A copy of the screen's size is worth its memory only while it is drawn again
-  // (something moves over it); the screen keeps showing its pixels without it.
+  // A copy of the screen's size, or a good part of it (a dialog's panel at 4K,
+  // 11 MB), is worth its memory only while it is drawn again (something moves
+  // over it); the screen keeps showing its pixels without it.
   for (auto it = scaled_.begin(); it != scaled_.end();) {
-    if (!it->big || it->from->paintedAt >= now - kSweepSeconds) {
+    if ((!it->big && it->bytes < kLargeCopy) || it->from->paintedAt >= now - kSweepSeconds) {
       ++it;
       continue;
     }
-    bigBytes_ -= it->bytes;
-    SDL_DestroyTexture(it->texture);
+    if (it->big) {
+      bigBytes_ -= it->bytes;
+    } else {
+      scaledBytes_ -= it->bytes;
+      --ordinary_;
+    }
+    DropCopy(*it);
     it = scaled_.erase(it);
     released = true;
   }
@@ -276,105 +321,498 @@ SDL_Rect SdlPainter::OnScreen(const SDL_Rect& whole, const SdlView& v, bool turn
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
-SDL_Texture* SdlPainter::FindScaled(const Picture& p, int srcW, int w, int h, const SDL_Rect& crop) {
+const SdlPainter::ScaledEntry* SdlPainter::FindScaled(const Picture& p, int srcW, int w, int h,
+                                                      const SDL_Rect& crop, bool turned) {
   for (auto it = scaled_.begin(); it != scaled_.end(); ++it) {
     if (it->from == &p && it->srcW == srcW && it->w == w && it->h == h && it->crop.x == crop.x &&
-        it->crop.y == crop.y && it->crop.w == crop.w && it->crop.h == crop.h) {
+        it->crop.y == crop.y && it->crop.w == crop.w && it->crop.h == crop.h && (!turned || it->texture)) {
       it->frame = frame_;
       scaled_.splice(scaled_.begin(), scaled_, it);
-      return it->texture;
+      return &*it;
     }
   }
   return nullptr;
 }
 
-// The software renderer filters while scaling slowly; a copy at the drawn size,
-// made once, is then a plain copy every frame, and replaces the file's pixels
-// unless those are drawn too.
-SDL_Texture* SdlPainter::MakeScaled(Picture& p, int srcW, int w, int h, const SDL_Rect& crop) {
-  size_t bytes = static_cast<size_t>(crop.w) * crop.h * 4;
-  const bool big = static_cast<size_t>(w) * h * 4 > kMaxScaledPicture;
-  if (big) {
-    // Room for about one: the others not drawn this frame make way.
-    for (auto it = scaled_.begin(); it != scaled_.end() && bigBytes_ + bytes > maxBigBytes_;) {
-      if (!it->big || it->frame == frame_) {
-        ++it;
-        continue;
-      }
-      bigBytes_ -= it->bytes;
-      SDL_DestroyTexture(it->texture);
-      it = scaled_.erase(it);
-    }
-    if (bigBytes_ + bytes > maxBigBytes_) return nullptr;
-  }
-  if (!LoadOriginal(p)) return nullptr;
-  uint32_t format = 0;
-  SDL_QueryTexture(p.texture, &format, nullptr, nullptr, nullptr);
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(p.texture, nullptr, &pixels, &pitch) != 0) return nullptr;
-  SDL_Rect src{0, 0, srcW, p.h};
-  // Where the kept part lies in what is stretched: the whole, or (a copy cropped to
-  // the screen) only the source pixels under the part, one more round it for the
-  // filter. Stretched whole, a picture drawn far past the screen's edges (a
-  // background laid out for another shape of window) would take gigabytes first.
-  SDL_Rect keep = crop;
+// The picture's first srcW columns stretched to w x h, as a draw would stretch
+// them, for the part crop of it: the whole, or (a copy cropped to the screen) only
+// the source pixels under the part, one more round it for the filter; keep is where
+// the part lies in what is returned. Stretched whole, a picture drawn far past the
+// screen's edges (a background laid out for another shape of window) would take
+// gigabytes first. Touches nothing but its arguments (the painter's workers call it too).
+SDL_Surface* SdlPainter::Stretch(SDL_Surface* from, int srcW, int w, int h, const SDL_Rect& crop,
+                                 SDL_Rect* keep) {
+  SDL_Rect src{0, 0, srcW, from->h};
+  *keep = crop;
   int stretchW = w, stretchH = h;
   if (crop.w != w || crop.h != h) {
-    const double kx = static_cast<double>(w) / srcW, ky = static_cast<double>(h) / p.h;
+    const double kx = static_cast<double>(w) / srcW, ky = static_cast<double>(h) / from->h;
     const int x0 = std::max(0, static_cast<int>(std::floor(crop.x / kx)) - 1);
     const int x1 = std::min(srcW, static_cast<int>(std::ceil((crop.x + crop.w) / kx)) + 1);
     const int y0 = std::max(0, static_cast<int>(std::floor(crop.y / ky)) - 1);
-    const int y1 = std::min(p.h, static_cast<int>(std::ceil((crop.y + crop.h) / ky)) + 1);
+    const int y1 = std::min(from->h, static_cast<int>(std::ceil((crop.y + crop.h) / ky)) + 1);
     src = {x0, y0, x1 - x0, y1 - y0};
     stretchW = std::max(crop.w, static_cast<int>(std::lround(src.w * kx)));
     stretchH = std::max(crop.h, static_cast<int>(std::lround(src.h * ky)));
-    keep.x = std::clamp(crop.x - static_cast<int>(std::lround(x0 * kx)), 0, stretchW - crop.w);
-    keep.y = std::clamp(crop.y - static_cast<int>(std::lround(y0 * ky)), 0, stretchH - crop.h);
+    keep->x = std::clamp(crop.x - static_cast<int>(std::lround(x0 * kx)), 0, stretchW - crop.w);
+    keep->y = std::clamp(crop.y - static_cast<int>(std::lround(y0 * ky)), 0, stretchH - crop.h);
   }
-  SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(pixels, p.w, p.h, 32, pitch, format);
-  SDL_Surface* dst = from ? SDL_CreateRGBSurfaceWithFormat(0, stretchW, stretchH, 32, format) : nullptr;
+  SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, stretchW, stretchH, 32, from->format->format);
+  if (dst && SDL_SoftStretchLinear(from, &src, dst, nullptr) != 0) {
+    SDL_FreeSurface(dst);
+    dst = nullptr;
+  }
+  return dst;
+}
+
+// Room for a copy too big for the cache: about one, the others not drawn this
+// frame make way. False when there is none.
+bool SdlPainter::RoomForBig(size_t bytes) {
+  for (auto it = scaled_.begin(); it != scaled_.end() && bigBytes_ + bytes > maxBigBytes_;) {
+    if (!it->big || it->frame >= frame_) {
+      ++it;
+      continue;
+    }
+    bigBytes_ -= it->bytes;
+    DropCopy(*it);
+    it = scaled_.erase(it);
+  }
+  return bigBytes_ + bytes <= maxBigBytes_;
+}
+
+// Every copy drawn unturned is a surface; a turned one is drawn as two triangles,
+// which take a texture.
+bool SdlPainter::Surfaced(bool turned) { return !turned; }
+
+// The part crop of a whole stretch, in a surface of its own (thread-safe).
+SDL_Surface* SdlPainter::Crop(SDL_Surface* whole, const SDL_Rect& crop) {
+  SDL_Surface* part = SDL_CreateRGBSurfaceWithFormat(0, crop.w, crop.h, 32, whole->format->format);
+  if (!part) return nullptr;
+  for (int y = 0; y < crop.h; ++y) {
+    std::memcpy(static_cast<uint8_t*>(part->pixels) + y * part->pitch,
+                static_cast<const uint8_t*>(whole->pixels) + (crop.y + y) * whole->pitch + crop.x * 4,
+                static_cast<size_t>(crop.w) * 4);
+  }
+  return part;
+}
+
+void SdlPainter::DropCopy(const ScaledEntry& e) {
+  if (e.texture) SDL_DestroyTexture(e.texture);
+  if (e.surface) SDL_FreeSurface(e.surface);
+}
+
+const SdlPainter::ScaledEntry* SdlPainter::KeepScaled(Picture& p, int srcW, int w, int h,
+                                                      const SDL_Rect& crop, SDL_Surface* whole,
+                                                      const SDL_Rect& keep, SDL_Surface* part, bool turned,
+                                                      uint64_t frame) {
+  const size_t bytes = static_cast<size_t>(crop.w) * crop.h * 4;
+  const bool big = static_cast<size_t>(w) * h * 4 > kMaxScaledPicture;
   SDL_Texture* t = nullptr;
-  if (dst && SDL_SoftStretchLinear(from, &src, dst, nullptr) == 0) {
-    // Only what the screen shows is kept (a background drawn past the edges of a
-    // wide screen).
-    t = SDL_CreateTexture(r_, format, SDL_TEXTUREACCESS_STREAMING, crop.w, crop.h);
-    const uint8_t* part = static_cast<const uint8_t*>(dst->pixels) + keep.y * dst->pitch + keep.x * 4;
-    if (t && SDL_UpdateTexture(t, nullptr, part, dst->pitch) != 0) {
+  if (!part && !whole) return nullptr;
+  if (part) {
+    // Taken over as it is.
+  } else if (Surfaced(turned)) {
+    part = Crop(whole, keep);
+    if (!part) return nullptr;
+  } else {
+    // Stretched whole, as a draw would, then only what the screen shows is kept
+    // (a background drawn past the edges of a wide screen).
+    t = SDL_CreateTexture(r_, whole->format->format, SDL_TEXTUREACCESS_STREAMING, crop.w, crop.h);
+    const uint8_t* from = static_cast<const uint8_t*>(whole->pixels) + keep.y * whole->pitch + keep.x * 4;
+    if (t && SDL_UpdateTexture(t, nullptr, from, whole->pitch) != 0) {
       SDL_DestroyTexture(t);
       t = nullptr;
     }
+    if (!t) return nullptr;
   }
-  SDL_UnlockTexture(p.texture);
-  if (dst) SDL_FreeSurface(dst);
-  if (from) SDL_FreeSurface(from);
-#ifdef __GLIBC__
-  // The stretch of a big one was larger still.
-  if (big) malloc_trim(0);
-#endif
-  if (!t) return nullptr;
-  scaled_.push_front({&p, srcW, w, h, crop, t, frame_, bytes, big});
+  scaled_.push_front({&p, srcW, w, h, crop, t, part, frame, bytes, big});
   if (big) {
     bigBytes_ += bytes;
   } else {
     scaledBytes_ += bytes;
     ordinary_++;
   }
-  // The least recently used go; a copy this frame already placed stays till it is drawn.
+  // The least recently used go; a copy this frame already placed (or the next
+  // frame will draw) stays till it is drawn.
   for (auto it = scaled_.end(); it != scaled_.begin() && ordinary_ > 1 && scaledBytes_ > kMaxScaledBytes;) {
     --it;
     if (it->big) continue;
-    if (it->frame == frame_) break;
+    if (it->frame >= frame_) break;
     scaledBytes_ -= it->bytes;
     --ordinary_;
-    SDL_DestroyTexture(it->texture);
+    DropCopy(*it);
     it = scaled_.erase(it);
   }
+  return &scaled_.front();
+}
+
+// The software renderer filters while scaling slowly; a copy at the drawn size,
+// made once, is then a plain copy every frame, and replaces the file's pixels
+// unless those are drawn too.
+const SdlPainter::ScaledEntry* SdlPainter::MakeScaled(Picture& p, int srcW, int w, int h,
+                                                      const SDL_Rect& crop, bool turned) {
+  const bool big = static_cast<size_t>(w) * h * 4 > kMaxScaledPicture;
+  if (big && !RoomForBig(static_cast<size_t>(crop.w) * crop.h * 4)) return nullptr;
+  if (!LoadOriginal(p)) return nullptr;
+  uint32_t format = 0;
+  SDL_QueryTexture(p.texture, &format, nullptr, nullptr, nullptr);
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(p.texture, nullptr, &pixels, &pitch) != 0) return nullptr;
+  SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(pixels, p.w, p.h, 32, pitch, format);
+  SDL_Rect keep{};
+  SDL_Surface* whole = from ? Stretch(from, srcW, w, h, crop, &keep) : nullptr;
+  const ScaledEntry* t = whole ? KeepScaled(p, srcW, w, h, crop, whole, keep, nullptr, turned, frame_) : nullptr;
+  SDL_UnlockTexture(p.texture);
+  if (whole) SDL_FreeSurface(whole);
+  if (from) SDL_FreeSurface(from);
+#ifdef __GLIBC__
+  // The stretch of a big one was larger still.
+  if (big) malloc_trim(0);
+#endif
+  if (!t) return nullptr;
   if (!p.keepOriginal) {
     SDL_DestroyTexture(p.texture);
     p.texture = nullptr;
   }
   return t;
+}
+
+// ---- reading ahead: a scene's pictures scaled before its first frame is shown ----
+
+namespace {
+// Guessed costs, measured on the software renderer: reading a PNG and looking at
+// its pixels about 12 ns a pixel, a linear stretch about 3 ns a pixel made.
+constexpr double kReadNsPerPixel = 12, kStretchNsPerPixel = 3;
+constexpr int kWorkers = 2;
+}  // namespace
+
+// What Place will do with each picture of the list: read it, copy it at a size.
+// Decided item by item in order, as Place decides, from what is held now.
+std::vector<std::unique_ptr<SdlPainter::WarmJob>> SdlPainter::Plan(const DrawList& list, const SdlView& v) {
+  std::vector<std::unique_ptr<WarmJob>> jobs;
+  if (!software_) return jobs;
+  std::unordered_map<const Sprite*, WarmJob*> bySprite;
+  // lastW, lastH as Place leaves them, by picture (or sprite not read yet).
+  std::unordered_map<const void*, std::pair<int, int>> last;
+  auto jobFor = [&](const Sprite* s, Picture* pic) -> WarmJob* {
+    if (auto it = bySprite.find(s); it != bySprite.end()) return it->second;
+    auto job = std::make_unique<WarmJob>();
+    job->sprite = s;
+    job->pic = pic;
+    job->file = s->file;
+    job->opaqueFormat = opaqueFormat_;
+    bySprite[s] = job.get();
+    jobs.push_back(std::move(job));
+    return jobs.back().get();
+  };
+  const uint64_t next = frame_ + 1;  // the frame that will draw the list
+  // What is under a background already read is not drawn; one not read yet is read.
+  const int first = CoveringItem(list, v);
+  for (size_t i = static_cast<size_t>(std::max(0, first)); i < list.items.size(); ++i) {
+    const DrawItem& it = list.items[i];
+    if (it.kind == DrawItem::Kind::Text || Invisible(it) || !it.sprite || it.sprite->file.empty()) continue;
+    if (it.clip && (it.clipRect.w <= 0 || it.clipRect.h <= 0)) continue;
+    const Sprite* s = it.sprite;
+    if (s->backendData == &failedMark) continue;
+    Picture* pic = static_cast<Picture*>(s->backendData);
+    if (pic && pic->broken) continue;
+    if (it.kind == DrawItem::Kind::Overlay) {
+      if (!pic || !pic->texture) jobFor(s, pic)->original = true;
+      continue;
+    }
+    float w = std::fabs(it.size.x) * v.ppu, h = std::fabs(it.size.y) * v.ppu;
+    float fill = Clamp01(it.fillAmount);
+    if (w * fill < 0.01f || h < 0.01f) continue;
+    bool flipH = it.flipX != (it.size.x < 0), flipV = it.size.y < 0;
+    bool turned = std::fmod(it.rotation, 360.f) != 0;
+    if (flipH || flipV) {
+      if (!pic || !pic->texture) jobFor(s, pic)->original = true;
+      continue;
+    }
+    if (pic && pic->uniform && !turned) continue;  // a fill
+    Vec2 pivot = it.ui ? Vec2{0.5f, 0.5f} : s->pivot;
+    float sx = (it.position.x - v.centre.x) * v.ppu + v.width * 0.5f;
+    float sy = v.height * 0.5f - (it.position.y - v.centre.y) * v.ppu;
+    float dx = sx - pivot.x * w, dy = sy - (1 - pivot.y) * h;
+    SDL_Rect whole{static_cast<int>(std::lround(dx)), static_cast<int>(std::lround(dy)),
+                   static_cast<int>(std::lround(w * fill)), static_cast<int>(std::lround(h))};
+    if (whole.w <= 0 || whole.h <= 0) continue;
+    SDL_Rect crop = OnScreen(whole, v, turned);
+    const void* key = pic ? static_cast<const void*>(pic) : s;
+    auto [lastW, lastH] = last.count(key) ? last[key]
+                          : pic           ? std::pair<int, int>{pic->lastW, pic->lastH}
+                                          : std::pair<int, int>{0, 0};
+    last[key] = {whole.w, whole.h};
+    const bool settled = lastW == 0 || (whole.w == lastW && whole.h == lastH);
+    if (!pic) {
+      // Not read yet: the worker decides from the file's size whether it is a copy.
+      if (settled) {
+        jobFor(s, nullptr)->wants.push_back({fill, whole.w, whole.h, crop, turned});
+      } else {
+        jobFor(s, nullptr)->original = true;
+      }
+      continue;
+    }
+    int srcW = std::max(1, static_cast<int>(std::lround(pic->w * fill)));
+    if (whole.w == srcW && whole.h == pic->h) {
+      if (!pic->texture) jobFor(s, pic)->original = true;
+      continue;
+    }
+    bool cached = false;
+    for (const ScaledEntry& e : scaled_) {
+      cached =
+          cached || (e.from == pic && e.srcW == srcW && e.w == whole.w && e.h == whole.h &&
+                     e.crop.x == crop.x && e.crop.y == crop.y && e.crop.w == crop.w && e.crop.h == crop.h);
+    }
+    if (cached) continue;
+    bool big = static_cast<size_t>(whole.w) * whole.h * 4 > kMaxScaledPicture;
+    bool wanted = !big || pic->paintedFrame == 0 || pic->paintedFrame + 1 == next;
+    if (settled && wanted) {
+      jobFor(s, pic)->wants.push_back({fill, whole.w, whole.h, crop, turned});
+    } else if (!pic->texture) {
+      jobFor(s, pic)->original = true;  // stretched from the file's pixels as it is drawn
+    }
+  }
+  for (auto& job : jobs) {
+    const bool read = !job->pic || !job->pic->texture;
+    const size_t filePx = job->pic ? static_cast<size_t>(job->pic->w) * job->pic->h
+                                   : static_cast<size_t>(job->sprite->width) * job->sprite->height;
+    // Items of one size share a copy (a row of counters growing in together).
+    std::sort(job->wants.begin(), job->wants.end(), [](const WarmJob::Want& x, const WarmJob::Want& y) {
+      return std::tie(x.w, x.h, x.fill, x.crop.x, x.crop.y, x.crop.w, x.crop.h, x.turned) <
+             std::tie(y.w, y.h, y.fill, y.crop.x, y.crop.y, y.crop.w, y.crop.h, y.turned);
+    });
+    auto same = [](const WarmJob::Want& x, const WarmJob::Want& y) {
+      return x.w == y.w && x.h == y.h && x.fill == y.fill && x.crop.x == y.crop.x && x.crop.y == y.crop.y &&
+             x.crop.w == y.crop.w && x.crop.h == y.crop.h && x.turned == y.turned;
+    };
+    job->wants.erase(std::unique(job->wants.begin(), job->wants.end(), same), job->wants.end());
+    size_t made = 0;
+    for (const auto& want : job->wants) made += static_cast<size_t>(want.w) * want.h;
+    job->cost = static_cast<size_t>((read ? filePx * kReadNsPerPixel : 0) + made * kStretchNsPerPixel);
+  }
+  return jobs;
+}
+
+std::chrono::microseconds SdlPainter::Unready(const DrawList& list, const SdlView& v) {
+  if (!software_ || preparing()) return std::chrono::microseconds(0);
+  size_t ns = 0;
+  for (const auto& job : Plan(list, v)) ns += job->cost;
+  return std::chrono::microseconds(ns / 1000);
+}
+
+// On a worker: reads the file (or takes the pixels given) and stretches every
+// copy wanted, as Place's MakeScaled would, to the same pixels.
+void SdlPainter::Work(WarmJob& job) {
+  SDL_Surface* from = job.given;
+  if (!from) {
+    job.decoded = Decode(job.file, job.opaqueFormat);
+    from = job.decoded.px;
+    if (!from) return;
+  }
+  const bool uniform = job.given ? false : job.decoded.uniform;
+  for (const auto& want : job.wants) {
+    if (uniform && !want.turned) continue;  // drawn as a fill
+    const int srcW = std::max(1, static_cast<int>(std::lround(from->w * want.fill)));
+    if (want.w == srcW && want.h == from->h) {
+      job.original = true;  // drawn from the file's pixels
+      continue;
+    }
+    bool twice = false;
+    for (const auto& m : job.made) {
+      twice = twice || (m.srcW == srcW && m.w == want.w && m.h == want.h && m.crop.x == want.crop.x &&
+                        m.crop.y == want.crop.y && m.crop.w == want.crop.w && m.crop.h == want.crop.h);
+    }
+    if (twice) continue;
+    SDL_Rect keep{};
+    SDL_Surface* whole = Stretch(from, srcW, want.w, want.h, want.crop, &keep);
+    if (!whole) continue;
+    if (Surfaced(want.turned)) {
+      // Kept as a surface: cut here, so the frame's thread touches none of it.
+      SDL_Surface* part = Crop(whole, keep);
+      SDL_FreeSurface(whole);
+      if (part) job.made.push_back({srcW, want.w, want.h, want.crop, want.turned, nullptr, keep, part});
+    } else {
+      job.made.push_back({srcW, want.w, want.h, want.crop, want.turned, whole, keep, nullptr});
+    }
+  }
+}
+
+void SdlPainter::FreeJob(WarmJob& job) {
+  if (job.given) SDL_FreeSurface(job.given);
+  if (job.decoded.px) SDL_FreeSurface(job.decoded.px);
+  for (auto& m : job.made) {
+    if (m.whole) SDL_FreeSurface(m.whole);
+    if (m.part) SDL_FreeSurface(m.part);
+  }
+  job.given = job.decoded.px = nullptr;
+  job.made.clear();
+}
+
+void SdlPainter::Workers() {
+  for (;;) {
+    WarmJob* job = nullptr;
+    {
+      std::unique_lock<std::mutex> hold(warmLock_);
+      warmWake_.wait(hold, [this] { return stopWorkers_ || !todo_.empty(); });
+      if (stopWorkers_) return;
+      job = todo_.front();
+      todo_.pop_front();
+    }
+    Work(*job);
+    std::lock_guard<std::mutex> hold(warmLock_);
+    done_.push_back(job);
+  }
+}
+
+// On the main thread: the picture and its copies go where Find, LoadOriginal and
+// MakeScaled would have put them.
+void SdlPainter::Install(WarmJob& job) {
+  Picture* pic = job.pic;
+  // The file's pixels are not made a texture only to be replaced by the copies.
+  const bool texture = job.original || job.made.empty();
+  if (!pic) {
+    pic = static_cast<Picture*>(job.sprite->backendData);
+    if (!pic && job.sprite->backendData != &failedMark) {
+      auto p = std::make_unique<Picture>();
+      p->sprite = job.sprite;
+      loaded_.push_back(job.sprite);
+      if (!TakeDecoded(*p, job.decoded, texture)) {
+        job.sprite->backendData = &failedMark;
+        FreeJob(job);
+        return;
+      }
+      job.sprite->backendData = p.get();
+      pictures_.push_back(std::move(p));
+      pic = pictures_.back().get();
+    }
+  } else if (!pic->texture && job.decoded.px) {
+    TakeDecoded(*pic, job.decoded, texture);
+  } else if (!pic->texture && !job.given && !job.decoded.px && !job.decoded.error.empty()) {
+    LogError(job.decoded.error);
+    pic->broken = true;
+  }
+  if (!pic || pic->broken) {
+    FreeJob(job);
+    return;
+  }
+  pic->drawnAt = std::max(pic->drawnAt, Engine::Get().unscaledNow);
+  if (job.original) pic->keepOriginal = true;
+  bool bigMade = false;
+  for (auto& m : job.made) {
+    const bool big = static_cast<size_t>(m.w) * m.h * 4 > kMaxScaledPicture;
+    bigMade = bigMade || big;
+    if (FindScaled(*pic, m.srcW, m.w, m.h, m.crop, m.turned)) continue;
+    if (big && !RoomForBig(static_cast<size_t>(m.crop.w) * m.crop.h * 4)) continue;
+    if (KeepScaled(*pic, m.srcW, m.w, m.h, m.crop, m.whole, m.keep, m.part, m.turned, frame_ + 1))
+      m.part = nullptr;
+  }
+  // As MakeScaled: a copy replaces the file's pixels unless those are drawn too.
+  if (!job.made.empty() && !pic->keepOriginal && pic->texture) {
+    SDL_DestroyTexture(pic->texture);
+    pic->texture = nullptr;
+  }
+  FreeJob(job);
+#ifdef __GLIBC__
+  if (bigMade) malloc_trim(0);
+#endif
+}
+
+void SdlPainter::Prepare(const DrawList& list, const SdlView& v) {
+  if (preparing()) return;
+  jobs_ = Plan(list, v);
+  warmView_ = v;
+  for (const DrawItem& it : list.items) {
+    if (it.kind == DrawItem::Kind::Text) warmTexts_.push_back(it);
+  }
+  if (!workersStarted_) {
+    workersStarted_ = true;
+    IMG_Init(IMG_INIT_PNG);  // once, here: SDL_image's start-up is not thread-safe
+#ifdef __GLIBC__
+    // The workers' pictures in the one arena malloc_trim gives back whole: an arena
+    // of their own kept its freed top (60 MB resident at 4K after a scene's load).
+    mallopt(M_ARENA_MAX, 1);
+#endif
+    auto work = [](void* painter) {
+      static_cast<SdlPainter*>(painter)->Workers();
+      return 0;
+    };
+    for (int i = 0; i < kWorkers; ++i) {
+      if (SDL_Thread* t = SDL_CreateThread(work, "painter", this)) workers_.push_back(t);
+    }
+  }
+  std::lock_guard<std::mutex> hold(warmLock_);
+  for (auto& job : jobs_) {
+    // A held original is copied for the worker: the texture stays the painter's.
+    if (job->pic && job->pic->texture && !job->wants.empty()) {
+      void* pixels = nullptr;
+      int pitch = 0;
+      uint32_t format = 0;
+      SDL_QueryTexture(job->pic->texture, &format, nullptr, nullptr, nullptr);
+      if (SDL_LockTexture(job->pic->texture, nullptr, &pixels, &pitch) == 0) {
+        if (SDL_Surface* held =
+                SDL_CreateRGBSurfaceWithFormatFrom(pixels, job->pic->w, job->pic->h, 32, pitch, format)) {
+          job->given = SDL_DuplicateSurface(held);
+          SDL_FreeSurface(held);
+        }
+        SDL_UnlockTexture(job->pic->texture);
+      }
+      if (!job->given) continue;  // made as it is drawn
+    } else if (job->pic && job->pic->texture) {
+      continue;  // nothing to read or make
+    }
+    warming_.push_back(job.get());
+    todo_.push_back(job.get());
+  }
+  warmWake_.notify_all();
+}
+
+void SdlPainter::Abandon() {
+  warmTexts_.clear();
+  while (!Prepared(std::chrono::seconds(1))) std::this_thread::yield();
+}
+
+bool SdlPainter::Prepared(std::chrono::microseconds budget, bool* worked) {
+  const auto until = std::chrono::steady_clock::now() + budget;
+  bool dummy = false;
+  if (!worked) worked = &dummy;
+  *worked = false;
+  while (!warming_.empty()) {
+    WarmJob* job = nullptr;
+    {
+      std::lock_guard<std::mutex> hold(warmLock_);
+      if (workers_.empty() && !todo_.empty()) {
+        // No thread could be started: done here, one picture a slice.
+        done_.push_back(todo_.front());
+        todo_.pop_front();
+        Work(*done_.back());
+      }
+      if (done_.empty()) return false;
+      job = done_.front();
+      done_.pop_front();
+    }
+    Install(*job);
+    *worked = true;
+    warming_.erase(std::find(warming_.begin(), warming_.end(), job));
+    if (std::chrono::steady_clock::now() >= until) return false;
+  }
+  if (!jobs_.empty()) {
+    jobs_.clear();
+#ifdef __GLIBC__
+    // The workers' stretches were larger than what is kept: their blocks go back.
+    malloc_trim(0);
+#endif
+  }
+  // Texts last, each rasterised (and cached) as the draw will want it.
+  while (!warmTexts_.empty()) {
+    TextPlacement t;
+    PlaceText(warmTexts_.back(), warmView_, &t);
+    warmTexts_.pop_back();
+    *worked = true;
+    if (std::chrono::steady_clock::now() >= until) return warmTexts_.empty();
+  }
+  return true;
 }
 
 // An item's own clip in screen pixels (y down), as SetClip gives it to SDL.
@@ -472,6 +910,7 @@ SdlPainter::Placed SdlPainter::Place(const DrawItem& it, const SdlView& v) {
   Placed out;
   out.hash = HashItem(it);
   if (it.clip && (it.clipRect.w <= 0 || it.clipRect.h <= 0)) return out;  // not drawn at all
+  if (Invisible(it)) return out;
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   if (it.kind == DrawItem::Kind::Sprite) {
     Picture* pic = Find(it.sprite);
@@ -521,11 +960,11 @@ SdlPainter::Placed SdlPainter::Place(const DrawItem& it, const SdlView& v) {
       if (whole.w <= 0 || whole.h <= 0) return out;
       int srcW = std::max(1, static_cast<int>(std::lround(pic->w * fill)));
       SDL_Rect crop = OnScreen(whole, v, turned);
-      SDL_Texture* tex = nullptr;
+      const ScaledEntry* tex = nullptr;
       if (crop.w <= 0 || crop.h <= 0) {
         pic->keepOriginal = true;  // off the screen: drawn (to nothing) from the file's pixels
       } else if (whole.w != srcW || whole.h != pic->h) {
-        tex = FindScaled(*pic, srcW, whole.w, whole.h, crop);
+        tex = FindScaled(*pic, srcW, whole.w, whole.h, crop, turned);
         // A size that changes every frame (a pulse, a fill) is scaled as it is drawn:
         // a copy per size would be made once and never used again.
         bool settled = pic->lastW == 0 || (whole.w == pic->lastW && whole.h == pic->lastH);
@@ -533,7 +972,7 @@ SdlPainter::Placed SdlPainter::Place(const DrawItem& it, const SdlView& v) {
         // shown, or drawn in the last frame too.
         bool big = static_cast<size_t>(whole.w) * whole.h * 4 > kMaxScaledPicture;
         bool wanted = !big || pic->paintedFrame == 0 || pic->paintedFrame + 1 == frame_;
-        if (!tex && settled && wanted) tex = MakeScaled(*pic, srcW, whole.w, whole.h, crop);
+        if (!tex && settled && wanted) tex = MakeScaled(*pic, srcW, whole.w, whole.h, crop, turned);
         if (!tex) pic->keepOriginal = true;
         out.exact = tex != nullptr && !turned;
       } else {
@@ -542,7 +981,8 @@ SdlPainter::Placed SdlPainter::Place(const DrawItem& it, const SdlView& v) {
       }
       pic->lastW = whole.w;
       pic->lastH = whole.h;
-      out.scaled = tex;
+      out.scaled = tex ? tex->texture : nullptr;
+      out.surface = tex ? tex->surface : nullptr;
     }
   } else if (it.kind == DrawItem::Kind::Text) {
     TextPlacement t;
@@ -569,6 +1009,9 @@ SdlPainter::Placed SdlPainter::Place(const DrawItem& it, const SdlView& v) {
     x1 = r.x + r.w;
     y0 = v.height - (r.y + r.h);
     y1 = v.height - r.y;
+    const Picture* pic = it.sprite && it.sprite->backendData ? PictureOf(it.sprite) : nullptr;
+    out.exact = software_ && pic && pic->uniform && x0 == std::round(x0) && x1 == std::round(x1) &&
+                y0 == std::round(y0) && y1 == std::round(y1);
   }
   // A pixel of margin for SDL's rounding of every edge.
   out.x0 = std::max(0, static_cast<int>(std::floor(x0)) - 2);
@@ -692,6 +1135,7 @@ void SdlPainter::Draw(const DrawList& list, const SdlView& v, Color bg, bool who
     for (size_t i = static_cast<size_t>(std::max(0, first)); i < list.items.size(); ++i) {
       const DrawItem& it = list.items[i];
       if (it.clip && (it.clipRect.w <= 0 || it.clipRect.h <= 0)) continue;
+      if (Invisible(it)) continue;
       if (area) {
         const Placed& p = shown_[i];
         int b[4] = {p.x0, p.y0, p.x1, p.y1};
@@ -741,6 +1185,101 @@ void SdlPainter::Draw(const DrawList& list, const SdlView& v, Color bg, bool who
   clipOn_ = false;
 }
 
+// A picture or veil drawn at no alpha changes no pixel (the menu's fade once it is
+// over): it is not drawn, and does not make the whole screen be drawn again.
+bool SdlPainter::Invisible(const DrawItem& it) {
+  return it.kind != DrawItem::Kind::Text && To8(it.color.a) == 0;
+}
+
+// The software renderer's fill with the draw colour and blend mode already set;
+// a blended one over the window's surface is done here, to the same pixels.
+void SdlPainter::Fill(const SDL_Rect& r, Uint8 red, Uint8 green, Uint8 blue, Uint8 alpha) {
+  SDL_Window* window = SDL_RenderGetWindow(r_);
+  SDL_Surface* screen = window && !SDL_GetRenderTarget(r_) ? SDL_GetWindowSurface(window) : nullptr;
+  float scaleX = 1, scaleY = 1;
+  SDL_RenderGetScale(r_, &scaleX, &scaleY);
+  SDL_Rect port{};
+  SDL_RenderGetViewport(r_, &port);
+  const uint32_t format = screen ? screen->format->format : 0;
+  if (alpha == 255 || !screen || scaleX != 1 || scaleY != 1 || port.x != 0 || port.y != 0 ||
+      (format != SDL_PIXELFORMAT_RGB888 && format != SDL_PIXELFORMAT_ARGB8888)) {
+    SDL_RenderFillRect(r_, &r);
+    return;
+  }
+  SDL_Rect area{0, 0, screen->w, screen->h};
+  if (!SDL_IntersectRect(&area, &r, &area)) return;
+  if (SDL_RenderIsClipEnabled(r_)) {
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(r_, &clip);
+    if (!SDL_IntersectRect(&area, &clip, &area)) return;
+  }
+  // What was drawn before lands first.
+  SDL_RenderFlush(r_);
+  if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) {
+    SDL_RenderFillRect(r_, &r);
+    return;
+  }
+  BlendFillRows(static_cast<uint8_t*>(screen->pixels) + area.y * screen->pitch + area.x * 4, screen->pitch,
+                area.w, area.h, red, green, blue, alpha, format == SDL_PIXELFORMAT_ARGB8888);
+  if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
+}
+
+// SDL's blended fill (SDL_blendfillrect.c), byte by byte: the colour times alpha
+// over the pixel times the rest, each divided by 255 as SDL divides; an XRGB
+// pixel's fourth byte is left 0 as SDL leaves it. SDL goes pixel by pixel (15 ms
+// over a 4K screen); four pixels at a time this is 4 ms, against 2.3 for a copy.
+void SdlPainter::BlendFillRows(uint8_t* first, int pitch, int w, int h, uint8_t red, uint8_t green,
+                               uint8_t blue, uint8_t alpha, bool withAlpha) {
+  typedef uint8_t Bytes __attribute__((vector_size(16)));
+  typedef uint16_t Wide __attribute__((vector_size(32)));
+  const uint16_t inva = static_cast<uint16_t>(255 - alpha);
+  // Bytes in memory of a 32-bit pixel: blue, green, red, alpha.
+  const uint8_t add[4] = {static_cast<uint8_t>(blue * alpha / 255), static_cast<uint8_t>(green * alpha / 255),
+                          static_cast<uint8_t>(red * alpha / 255),
+                          static_cast<uint8_t>(withAlpha ? alpha : 0)};
+  const uint8_t keep[4] = {0xFF, 0xFF, 0xFF, static_cast<uint8_t>(withAlpha ? 0xFF : 0)};
+  Bytes addV, keepV;
+  for (int i = 0; i < 16; ++i) {
+    addV[i] = add[i & 3];
+    keepV[i] = keep[i & 3];
+  }
+  // v / 255 for v up to 255 * 255, without a division; no carry out of 16 bits.
+  for (int y = 0; y < h; ++y) {
+    uint8_t* q = first + static_cast<ptrdiff_t>(y) * pitch;
+    int x = 0;
+    for (; x + 4 <= w; x += 4, q += 16) {
+      Bytes in;
+      std::memcpy(&in, q, 16);
+      Wide v = __builtin_convertvector(in, Wide) * inva;
+      v = (v + 1 + (v >> 8)) >> 8;
+      Bytes out = (__builtin_convertvector(v, Bytes) + addV) & keepV;
+      std::memcpy(q, &out, 16);
+    }
+    for (; x < w; ++x, q += 4) {
+      for (int c = 0; c < 4; ++c) {
+        unsigned v = inva * q[c];
+        q[c] = static_cast<uint8_t>((((v + 1 + (v >> 8)) >> 8) + add[c]) & keep[c]);
+      }
+    }
+  }
+}
+
+// A copy kept as a surface, onto the window's surface as the software renderer
+// blits a texture's at its own size, inside the renderer's clip.
+void SdlPainter::Blit(SDL_Surface* copy, const SDL_Rect& at) {
+  SDL_Window* window = SDL_RenderGetWindow(r_);
+  SDL_Surface* screen = window && !SDL_GetRenderTarget(r_) ? SDL_GetWindowSurface(window) : nullptr;
+  if (!screen) return;
+  SDL_RenderFlush(r_);
+  SDL_Rect clip{0, 0, screen->w, screen->h};
+  if (SDL_RenderIsClipEnabled(r_)) SDL_RenderGetClipRect(r_, &clip);
+  SDL_SetClipRect(screen, &clip);
+  SDL_Rect d = at;
+  SDL_BlitSurface(copy, nullptr, screen, &d);
+  // The renderer sets the clip again before it next draws.
+  SDL_SetClipRect(screen, nullptr);
+}
+
 void SdlPainter::DrawSprite(const DrawItem& it, const SdlView& v, const Placed& placed) {
   Picture* pic = Find(it.sprite);
   if (!pic) return;
@@ -781,7 +1320,7 @@ void SdlPainter::DrawSprite(const DrawItem& it, const SdlView& v, const Placed& 
     if (software_) {
       SDL_Rect whole{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)),
                      static_cast<int>(std::lround(dst.w)), static_cast<int>(std::lround(dst.h))};
-      SDL_RenderFillRect(r_, &whole);
+      Fill(whole, mod(16, it.color.r), mod(8, it.color.g), mod(0, it.color.b), alpha);
     } else {
       SDL_RenderFillRectF(r_, &dst);
     }
@@ -793,6 +1332,15 @@ void SdlPainter::DrawSprite(const DrawItem& it, const SdlView& v, const Placed& 
                    static_cast<int>(std::lround(dst.w)), static_cast<int>(std::lround(dst.h))};
     if (whole.w <= 0 || whole.h <= 0) return;
     SDL_Rect crop = OnScreen(whole, v, turned);
+    if (placed.surface && !turned) {
+      // Set up as the renderer sets up a texture's surface for a copy.
+      SDL_SetSurfaceColorMod(placed.surface, To8(it.color.r), To8(it.color.g), To8(it.color.b));
+      SDL_SetSurfaceAlphaMod(placed.surface, To8(it.color.a));
+      SDL_SetSurfaceBlendMode(placed.surface,
+                              pic->opaque && it.color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      Blit(placed.surface, {whole.x + crop.x, whole.y + crop.y, crop.w, crop.h});
+      return;
+    }
     tex = placed.scaled;
     if (tex) src = {0, 0, crop.w, crop.h};
     // Turned pictures keep their fractional place; the rotation resamples anyway.
@@ -850,11 +1398,31 @@ void SdlPainter::DrawOverlay(const DrawItem& it, const SdlView& v) {
   Picture* pic = Find(it.sprite);
   if (!pic) return;
   pic->drawnAt = now_;
+  const Rect& r = it.screenRect;
+  // A veil of one colour (the menu's fade from white) is a fill: stretching its
+  // picture over a 4K screen every frame of the fade cost 49 ms.
+  if (pic->uniform) {
+    auto mod = [&](int shift, float m) {
+      return static_cast<Uint8>(((pic->pixel >> shift) & 0xFF) * To8(m) / 255);
+    };
+    Uint8 alpha = mod(24, it.color.a);
+    SDL_FRect f{r.x, v.height - (r.y + r.h), r.w, r.h};
+    SDL_SetRenderDrawBlendMode(r_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r_, mod(16, it.color.r), mod(8, it.color.g), mod(0, it.color.b), alpha);
+    if (software_) {
+      SDL_Rect whole{static_cast<int>(std::lround(f.x)), static_cast<int>(std::lround(f.y)),
+                     static_cast<int>(std::lround(f.w)), static_cast<int>(std::lround(f.h))};
+      Fill(whole, mod(16, it.color.r), mod(8, it.color.g), mod(0, it.color.b), alpha);
+    } else {
+      SDL_RenderFillRectF(r_, &f);
+    }
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    return;
+  }
   pic->keepOriginal = true;
   if (!LoadOriginal(*pic)) return;
   SDL_Texture* tex = pic->texture;
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  const Rect& r = it.screenRect;
   SDL_FRect dst{r.x, v.height - (r.y + r.h), r.w, r.h};
   SDL_SetTextureColorMod(tex, To8(it.color.r), To8(it.color.g), To8(it.color.b));
   SDL_SetTextureAlphaMod(tex, To8(it.color.a));

@@ -3,9 +3,13 @@
 // hung on the sprite, texts rasterised once and kept in a bounded cache.
 #include <SDL_rect.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -17,6 +21,7 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
+struct SDL_Thread;
 typedef struct _TTF_Font TTF_Font;
 
 namespace tt {
@@ -43,6 +48,22 @@ class SdlPainter {
   // Once a frame, drawn or not: lets go of what is no longer drawn.
   void Housekeep();
 
+  // Drawing the list now would read or scale pictures (a scene's first frame, a
+  // dialog opening) for about this long. Software renderer only; 0 otherwise.
+  std::chrono::microseconds Unready(const DrawList& list, const SdlView& view);
+  // Reads and scales, on the painter's own threads, every picture the list draws
+  // at the size it draws it, as drawing it would; Prepared then hangs them in the
+  // cache a slice at a time and rasterises the list's texts. The list (and what
+  // its items point to) must stay as it is until Prepared says it is done.
+  void Prepare(const DrawList& list, const SdlView& view);
+  // Takes in what is ready, for about budget; true once the list can be drawn
+  // with nothing left to read or scale. *worked: something was taken in.
+  bool Prepared(std::chrono::microseconds budget, bool* worked = nullptr);
+  bool preparing() const { return !warming_.empty() || !warmTexts_.empty(); }
+  // Waits for what the workers are doing and takes it in; the list's texts are
+  // forgotten (the list may be gone).
+  void Abandon();
+
   // A sprite's picture, loaded on first use and hung on Sprite::backendData. One
   // texture holds it in the form it is drawn from: the file's pixels, or (software
   // renderer) only copies at the drawn sizes once those have replaced them.
@@ -66,7 +87,7 @@ class SdlPainter {
   // Pictures and texts the drawn frames of this many seconds of game time did not
   // show are let go, looked at as often.
   static constexpr double kSweepSeconds = 2;
-  // What is held: textures of pictures (originals and scaled copies) and their bytes.
+  // What is held: pictures' originals and scaled copies (textures or surfaces), and their bytes.
   size_t heldPictureTextures() const;
   size_t heldPictureBytes() const;
   // The pixel format opaque pictures are kept in (the screen's, software renderer).
@@ -100,6 +121,10 @@ class SdlPainter {
   // text's glyphs show and where something drawn later covers them.
   void ProbeTexts(bool on) { probeTexts_ = on; }
   static Color ProbeColour(Color c);
+  // SDL's blended fill of 32-bit pixels (ARGB, or XRGB with withAlpha false), as
+  // the software renderer makes it.
+  static void BlendFillRows(uint8_t* first, int pitch, int w, int h, uint8_t red, uint8_t green, uint8_t blue,
+                            uint8_t alpha, bool withAlpha);
 
  private:
   struct TextEntry {
@@ -124,11 +149,24 @@ class SdlPainter {
   };
 
   Picture* Find(const Sprite* s);
+  // A picture's file as its texture holds it (thread-safe).
+  struct Decoded {
+    SDL_Surface* px = nullptr;  // null: unreadable, error says why
+    uint32_t format = 0;
+    bool opaque = false, uniform = false;
+    uint32_t pixel = 0;
+    std::string error;
+  };
+  static Decoded Decode(const std::string& file, uint32_t opaqueFormat);
+  // Without texture only the picture's facts are taken (its copies replace it).
+  bool TakeDecoded(Picture& p, Decoded& d, bool texture = true);
   bool LoadOriginal(Picture& p);
   void ReleasePicture(Picture& p);
   int CoveringItem(const DrawList& list, const SdlView& v);
   void DrawText(const DrawItem& it, const SdlView& v);
   void DrawOverlay(const DrawItem& it, const SdlView& v);
+  static bool Invisible(const DrawItem& it);
+  void Fill(const SDL_Rect& r, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha);
   // An item's place on the screen: the pixels it may touch (empty: none), and
   // whether it is drawn pixel for pixel (a plain copy or a fill at whole pixels),
   // so that a part of it can be drawn again alone and match the rest.
@@ -136,7 +174,8 @@ class SdlPainter {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool exact = false;
     uint64_t hash = 0;
-    SDL_Texture* scaled = nullptr;  // the copy at its size it is drawn from (software renderer)
+    SDL_Texture* scaled = nullptr;   // the copy at its size it is drawn from (software renderer)
+    SDL_Surface* surface = nullptr;  // or a copy blitted straight
     bool empty() const { return x1 <= x0 || y1 <= y0; }
   };
   Placed Place(const DrawItem& it, const SdlView& v);
@@ -155,8 +194,56 @@ class SdlPainter {
   bool ItemClip(const DrawItem& it, const SdlView& v, int* x0, int* y0, int* x1, int* y1) const;
   void SetClip(const DrawItem& it, const SdlView& v);
   // A copy at the drawn size w x h holds only the part crop of it that is on the screen.
-  SDL_Texture* FindScaled(const Picture& p, int srcW, int w, int h, const SDL_Rect& crop);
-  SDL_Texture* MakeScaled(Picture& p, int srcW, int w, int h, const SDL_Rect& crop);
+  struct ScaledEntry;
+  // A turned copy is drawn from a texture only.
+  const ScaledEntry* FindScaled(const Picture& p, int srcW, int w, int h, const SDL_Rect& crop,
+                                bool turned = false);
+  const ScaledEntry* MakeScaled(Picture& p, int srcW, int w, int h, const SDL_Rect& crop, bool turned);
+  // Thread-safe; only the part crop is stretched (keep: where it lies in what is returned).
+  static SDL_Surface* Stretch(SDL_Surface* from, int srcW, int w, int h, const SDL_Rect& crop, SDL_Rect* keep);
+  bool RoomForBig(size_t bytes);
+  // Keeps the part crop of a whole stretch (or the part itself, taken over) as the
+  // copy at w x h, used by frame.
+  const ScaledEntry* KeepScaled(Picture& p, int srcW, int w, int h, const SDL_Rect& crop, SDL_Surface* whole,
+                                const SDL_Rect& keep, SDL_Surface* part, bool turned, uint64_t frame);
+  static bool Surfaced(bool turned);
+  static SDL_Surface* Crop(SDL_Surface* whole, const SDL_Rect& crop);
+  void DropCopy(const ScaledEntry& e);
+  void Blit(SDL_Surface* copy, const SDL_Rect& dst);
+
+  // One picture to read and scale ahead of its first frame.
+  struct WarmJob {
+    const Sprite* sprite = nullptr;
+    Picture* pic = nullptr;        // null: not read before
+    std::string file;              // read from the file, or from given
+    SDL_Surface* given = nullptr;  // the held original's pixels, copied
+    uint32_t opaqueFormat = 0;
+    bool original = false;  // the list draws the file's pixels too (a worker may find so)
+    struct Want {
+      float fill = 1;
+      int w = 0, h = 0;
+      SDL_Rect crop{};
+      bool turned = false;
+    };
+    std::vector<Want> wants;  // copies at these sizes, where they differ from the file's
+    // Made by a worker.
+    Decoded decoded;
+    struct Made {
+      int srcW, w, h;
+      SDL_Rect crop;
+      bool turned;
+      SDL_Surface* whole;  // the stretch (of what the part needs), the part at keep in it, or
+      SDL_Rect keep;
+      SDL_Surface* part;  // only its part on the screen, for a copy kept as a surface
+    };
+    std::vector<Made> made;
+    size_t cost = 0;  // pixels read and written, to guess its time
+  };
+  std::vector<std::unique_ptr<WarmJob>> Plan(const DrawList& list, const SdlView& v);
+  static void Work(WarmJob& job);
+  void Install(WarmJob& job);
+  static void FreeJob(WarmJob& job);
+  void Workers();
   static SDL_Rect OnScreen(const SDL_Rect& whole, const SdlView& v, bool turned);
   SDL_Texture* MakeTexture(SDL_Surface* s, uint32_t format);
   TTF_Font* FontFor(const std::string& file, int px);
@@ -171,6 +258,11 @@ class SdlPainter {
     int srcW, w, h;
     SDL_Rect crop;
     SDL_Texture* texture;
+    // A copy drawn unturned: a surface, blitted onto the screen as the renderer
+    // would blit its texture. Made on the painter's threads, none of its pages is
+    // touched first on the frame's (making a 4K texture there cost 23 ms of page
+    // faults).
+    SDL_Surface* surface;
     uint64_t frame;  // the last Draw that used it: kept until that Draw is over
     size_t bytes;
     bool big;  // too big for the cache: kept apart
@@ -211,6 +303,19 @@ class SdlPainter {
   bool ttfOpen_ = false;
   bool recordTexts_ = false, probeTexts_ = false;
   std::vector<DrawnText> drawnTexts_;
+
+  // The pictures being read ahead; the workers take from todo_ and put in done_.
+  std::vector<WarmJob*> warming_;
+  std::vector<std::unique_ptr<WarmJob>> jobs_;
+  std::deque<WarmJob*> todo_, done_;
+  std::mutex warmLock_;
+  std::condition_variable warmWake_;
+  // SDL's threads: SDL keeps an error message per thread and frees it as its own end.
+  std::vector<SDL_Thread*> workers_;
+  bool stopWorkers_ = false, workersStarted_ = false;
+  // The texts of the list being prepared, rasterised once its pictures are in.
+  std::vector<DrawItem> warmTexts_;
+  SdlView warmView_{};
 };
 
 }  // namespace tt
