@@ -462,7 +462,8 @@ const SdlPainter::ScaledEntry* SdlPainter::MakeScaled(Picture& p, int srcW, int 
   SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(pixels, p.w, p.h, 32, pitch, format);
   SDL_Rect keep{};
   SDL_Surface* whole = from ? Stretch(from, srcW, w, h, crop, &keep) : nullptr;
-  const ScaledEntry* t = whole ? KeepScaled(p, srcW, w, h, crop, whole, keep, nullptr, turned, frame_) : nullptr;
+  const ScaledEntry* t =
+      whole ? KeepScaled(p, srcW, w, h, crop, whole, keep, nullptr, turned, frame_) : nullptr;
   SDL_UnlockTexture(p.texture);
   if (whole) SDL_FreeSurface(whole);
   if (from) SDL_FreeSurface(from);

@@ -200,7 +200,8 @@ class SdlPainter {
                                 bool turned = false);
   const ScaledEntry* MakeScaled(Picture& p, int srcW, int w, int h, const SDL_Rect& crop, bool turned);
   // Thread-safe; only the part crop is stretched (keep: where it lies in what is returned).
-  static SDL_Surface* Stretch(SDL_Surface* from, int srcW, int w, int h, const SDL_Rect& crop, SDL_Rect* keep);
+  static SDL_Surface* Stretch(SDL_Surface* from, int srcW, int w, int h, const SDL_Rect& crop,
+                              SDL_Rect* keep);
   bool RoomForBig(size_t bytes);
   // Keeps the part crop of a whole stretch (or the part itself, taken over) as the
   // copy at w x h, used by frame.
