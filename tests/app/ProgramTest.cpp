@@ -197,7 +197,8 @@ TEST(Program, AutoplayPlaysByKeysAndByOneSwitch) {
   // The dragging activities too: their pieces are chosen, then their places, by keys.
   for (const char* run : {"--input keys --sets 3", "--input keys --scene sorting_scene --sets 1",
                           "--input keys --scene multiplication_quiz_scene --sets 1",
-                          "--input keys --scene compare_scene --sets 1", "--input switch --sets 1"}) {
+                          "--input keys --scene compare_scene --sets 1", "--input switch --sets 1",
+                          "--input switch --scene sorting_scene --sets 1"}) {
     Outcome r = Program(std::string("--headless --autoplay --seed 7 ") + run);
     EXPECT_EQ(r.status, 0) << run << "\n"
                            << r.output.substr(r.output.size() > 4000 ? r.output.size() - 4000 : 0);

@@ -241,6 +241,16 @@ void Autoplay::PlayActivity(const ActivityScene& entry) {
     if (q_.rightTapped) nextTouch_ = std::max(nextTouch_, now + 0.5);
     return;
   }
+  if (q_.wrongMadePending && !hand_.busy()) {
+    q_.wrongMadePending = false;
+    if (hand_.keyTapsDropped() == q_.droppedBefore) {
+      q_.wrongGiven = true;
+      ++wrongAnswers_;
+      ear_.WrongAnswer(hand_.lastChooseAt());
+      nextTouch_ = now + 2.0;  // the piece goes home first
+      return;
+    }
+  }
   if (hand_.busy() || now < nextTouch_) return;
   if (q_.wrongCheckUntil > 0) {
     // A wrong try counts once the scene shows it was taken.
@@ -267,7 +277,10 @@ void Autoplay::PlayActivity(const ActivityScene& entry) {
       }
       ++q_.wrongTries;
       q_.wrongAt = now;
-      if (l.wrongCountsWhenMade) {
+      if (l.wrongCountsWhenMade && hand_.keyed()) {
+        q_.wrongMadePending = true;
+        q_.droppedBefore = hand_.keyTapsDropped();
+      } else if (l.wrongCountsWhenMade) {
         q_.wrongGiven = true;
         ++wrongAnswers_;
         ear_.WrongAnswer(now);

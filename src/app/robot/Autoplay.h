@@ -85,6 +85,10 @@ class Autoplay : public Robot {
     int triedBefore = 0;
     double wrongCheckUntil = 0;
     double wrongAt = 0;  // when the last wrong try began
+    // By keys a wrong try that counts when made is made once the keys get there
+    // (with a switch, the scan may take many seconds); dropped, it was never made.
+    bool wrongMadePending = false;
+    long droppedBefore = 0;
     bool rightTapped = false;
   } q_;
   bool questionOpen_ = false;
