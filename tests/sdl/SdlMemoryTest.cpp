@@ -309,5 +309,37 @@ TEST_F(SdlPrepareTest, AFrameHeldBackForItsPicturesLooksAsIfDrawnAtOnce) {
   EXPECT_EQ(painter().heldPictureBytes(), bytes);
 }
 
+// Destroys its object in the frame's update: drawn once more, gone right after.
+class GoesAfterThisFrame : public Component {
+ public:
+  void Update() override { Destroy(gameObject()); }
+};
+
+// The frame that is held back may destroy what it drew once drawn (a scene's switch
+// does, and whatever was destroyed in it): the held frame is dropped, not drawn from
+// texts that are gone, and the game goes on.
+TEST_F(SdlPrepareTest, AHeldFrameWhoseTextsAreGoneIsDroppedAndTheGameGoesOn) {
+  Dress();
+  SceneObject* o = NewObject("Label", FindObject("UI"));
+  auto* label = o->AddComponent<UIText>();
+  label->text = "Gone";
+  label->fontSize = 2;
+  o->AddComponent<GoesAfterThisFrame>();
+  Step();
+  ASSERT_TRUE(window.preparing());
+  ASSERT_EQ(FindObject("UI/Label"), nullptr);
+  for (int i = 0; i < 1000 && window.preparing(); ++i) {
+    window.ContinuePreparing();
+    SDL_Delay(1);
+  }
+  EXPECT_FALSE(window.preparing());
+  Step();
+  for (int i = 0; i < 1000 && window.preparing(); ++i) {
+    window.ContinuePreparing();
+    SDL_Delay(1);
+  }
+  EXPECT_GE(window.framesDrawn(), 1u) << "the frame after it is drawn";
+}
+
 }  // namespace
 }  // namespace tt::test

@@ -234,6 +234,7 @@ void SdlBackend::Close() {
   FreeAlphaPictures();
   holding_ = false;
   held_.items.clear();
+  heldTexts_.clear();
   painter_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   renderer_ = nullptr;
@@ -454,12 +455,8 @@ void SdlBackend::ToggleFullscreen() {
 void SdlBackend::Present(const DrawList& list) {
   waitedInPresent_ = false;
   if (!renderer_) return;
-  if (holding_) {
-    // The game went on without waiting: what was read is taken in, the held frame dropped.
-    painter_->Abandon();
-    holding_ = false;
-    held_.items.clear();
-  }
+  // The game went on without waiting: what was read is taken in, the held frame dropped.
+  if (holding_) DropHeld();
   // The output size can change without an event (a display change); it is cheap to ask.
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && (w != drawW_ || h != drawH_ || hidden_)) {
@@ -477,17 +474,43 @@ void SdlBackend::Present(const DrawList& list) {
   }
   const auto unready = options_.prepareAhead ? painter_->Unready(list, view) : std::chrono::microseconds(0);
   if (unready.count() > 0 && unready >= options_.holdFor) {
-    held_ = list;
-    holding_ = true;
-    painter_->Prepare(held_, view);
+    HoldFrame(list, view);
     return;
   }
   Show(list, hash);
 }
 
+void SdlBackend::HoldFrame(const DrawList& list, const FrameView& view) {
+  held_ = list;
+  holding_ = true;
+  heldTexts_.clear();
+  for (const DrawItem& it : list.items) {
+    if (it.text) heldTexts_.emplace_back(const_cast<TextBase*>(it.text));
+  }
+  painter_->Prepare(held_, view);
+}
+
+bool SdlBackend::HeldTextsAlive() const {
+  return std::all_of(heldTexts_.begin(), heldTexts_.end(), [](const Ref<Component>& t) { return t.get(); });
+}
+
+void SdlBackend::DropHeld() {
+  painter_->Abandon();
+  holding_ = false;
+  held_.items.clear();
+  heldTexts_.clear();
+  dirty_ = true;
+}
+
 bool SdlBackend::ContinuePreparing() {
   waitedInPresent_ = false;
   if (!holding_ || !renderer_) return false;
+  if (!HeldTextsAlive()) {
+    // What it showed is gone (the scene switched as it was drawn): the game goes on
+    // and draws what is there now, with what was read so far kept.
+    DropHeld();
+    return true;
+  }
   // A slice of a frame: the rest of it is the screen's.
   bool worked = false;
   if (!painter_->Prepared(std::chrono::milliseconds(6), &worked) || worked) return worked;
@@ -496,6 +519,7 @@ bool SdlBackend::ContinuePreparing() {
   Camera* cam = Camera::main();
   Show(held_, HashFrame(held_, view, cam ? cam->backgroundColor : Color{0, 0, 0, 1}));
   held_.items.clear();
+  heldTexts_.clear();
   return true;
 }
 

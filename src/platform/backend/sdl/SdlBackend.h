@@ -9,6 +9,9 @@
 
 #include "platform/Backend.h"
 #include "platform/Controller.h"
+#include "platform/FrameView.h"
+#include "platform/Handle.h"
+#include "platform/Object.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -126,6 +129,12 @@ class SdlBackend : public Backend {
   bool dirty_ = true;  // the next frame is drawn even if its list did not change
   bool holding_ = false;
   DrawList held_;
+  // The held frame's texts are the scene's: the frame that drew it may destroy them
+  // after drawing (a scene's switch, objects destroyed at its end).
+  std::vector<Ref<Component>> heldTexts_;
+  void HoldFrame(const DrawList& list, const FrameView& view);
+  bool HeldTextsAlive() const;
+  void DropHeld();
   bool vsync_ = false, vsyncBroken_ = false;
   bool waitedInPresent_ = false;
   int quickPresents_ = 0;
