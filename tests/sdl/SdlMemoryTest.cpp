@@ -76,13 +76,16 @@ class SdlMemoryTest : public EngineFixture {
     InstallBackend(&window);
     ASSERT_TRUE(Engine::Get().Boot("room"));
   }
-  void TearDown() override {
+  void CloseWindow() {
     InstallBackend(nullptr);
     Engine::Get().Reset();
     window.Close();
     EngineFixture::TearDown();
     Assets::Clear();
     SDL_Quit();
+  }
+  void TearDown() override {
+    CloseWindow();
     fs::remove_all(dir);
   }
   UIImage* Image(const char* sprite, Vec2 size, Vec2 at = {0, 0}) {
@@ -289,12 +292,7 @@ TEST_F(SdlPrepareTest, AFrameHeldBackForItsPicturesLooksAsIfDrawnAtOnce) {
   EXPECT_EQ(broken, 1u) << ::testing::PrintToString(errors);
 
   // The same frame in a window that draws it at once.
-  InstallBackend(nullptr);
-  Engine::Get().Reset();
-  window.Close();
-  EngineFixture::TearDown();
-  Assets::Clear();
-  SDL_Quit();
+  CloseWindow();
   SetUpWindow(false);
   const uint64_t drawn = window.framesDrawn();
   Dress();
