@@ -30,6 +30,10 @@ struct SdlOptions {
   bool keepFrame = false;
   // Sends the left mouse button as finger 0 (a declared touch device reads touches only).
   bool mouseAsTouch = false;
+  // Screen points to the inch; 0 asks the display (SDL_GetDisplayDPI), and a
+  // display that does not say is taken as a desktop monitor's kDesktopPpi.
+  float pixelsPerInch = 0;
+  static constexpr float kDesktopPpi = 96;
 };
 
 class SdlBackend : public Backend {
