@@ -1,5 +1,6 @@
 // "counting_scene": eighteen slots in three rows for up to 18 objects, ten baskets
 // of ten in two rows and nine loose objects for more, four number options below.
+#include <array>
 #include <string>
 
 #include "activities/numbersense/BasketCountController.h"
@@ -17,11 +18,13 @@ using kit::Pic;
 
 constexpr int kObjectOrder = 3;
 constexpr int kOptionOrder = 5;
+constexpr float kMiddleRowY = 0.6f;
 
 // A countable object: its picture is its touch area.
 SceneObject* Countable(const std::string& name, const Sprite* sprite, Vec3 local, SceneObject* parent) {
   SceneObject* o = kit::SpriteObject(name, sprite, local, kObjectOrder, parent);
   o->AddComponent<BoxCollider2D>()->size = {1.2f, 1.2f};
+  kit::Finger(o);
   o->AddComponent<CountObjectScript>();
   return o;
 }
@@ -32,6 +35,7 @@ SceneObject* Basket(int i, const Sprite* content, Vec3 local, SceneObject* paren
       kit::SpriteObject("basket" + std::to_string(i), Pic("basket"), local, kObjectOrder - 1, parent);
   b->localScale = {BasketCountController::kBasketScale, BasketCountController::kBasketScale, 1};
   b->AddComponent<BoxCollider2D>()->size = {2.0f, 1.6f};
+  kit::Finger(b);
   b->AddComponent<CountObjectScript>();
   for (int k = 0; k < 10; ++k) {
     Vec3 at{-0.7f + 0.35f * static_cast<float>(k % 5), k < 5 ? 0.3f : -0.12f, 0};
@@ -95,10 +99,31 @@ void BuildCountingScene() {
     SceneObject* o = kit::SpriteObject("option" + std::to_string(i), Pic("number_tile"),
                                        {-3.3f + 2.2f * static_cast<float>(i), -3.25f, 0}, kOptionOrder);
     o->AddComponent<BoxCollider2D>()->size = {1.4f, 1.4f};
+    kit::Finger(o);
     TextMesh* label = kit::Text("Label", "?", {0, 0.05f, 0}, 0.7f, kit::kInk, kOptionOrder + 1, o);
     label->bold = true;
     ctl->options[static_cast<size_t>(i)] = o;
   }
+
+  // On a phone the rows grow about the middle one, a finger's width and a gap from
+  // slot to slot, and the options go lower and wider apart, into the space the
+  // side buttons left.
+  Ref<SceneObject> rowsRef(rows);
+  std::array<Ref<SceneObject>, 4> optionRefs;
+  for (size_t i = 0; i < optionRefs.size(); ++i) optionRefs[i] = ctl->options[i];
+  kit::FitToScreen([rowsRef, optionRefs] {
+    const bool phone = Screen::small();
+    const float k = phone ? 1.42f : 1.f;
+    if (SceneObject* r = rowsRef.get()) {
+      r->localPosition = {0, kMiddleRowY * (1 - k), 0};
+      r->localScale = {k, k, 1};
+    }
+    for (size_t i = 0; i < optionRefs.size(); ++i) {
+      const float step = phone ? 2.6f : 2.2f, y = phone ? -4.0f : -3.25f;
+      if (SceneObject* o = optionRefs[i].get())
+        o->localPosition = {step * (static_cast<float>(i) - 1.5f), y, 0};
+    }
+  });
 }
 
 }  // namespace tt
