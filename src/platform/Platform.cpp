@@ -84,7 +84,8 @@ bool Clicks(Component* ui, Vec2 w) {
   Component* under = UIUnder(w);
   if (under == ui) return true;
   const Vec2 moved = w - pointer.pressedAt;
-  if (!under || moved.x * moved.x + moved.y * moved.y > PointerDrag::kTapSlop * PointerDrag::kTapSlop) return false;
+  if (!under || moved.x * moved.x + moved.y * moved.y > PointerDrag::kTapSlop * PointerDrag::kTapSlop)
+    return false;
   for (const SceneObject* o = ui->gameObject()->parent(); o; o = o->parent()) {
     if (o == under->gameObject()) return true;
   }
