@@ -20,11 +20,14 @@ constexpr int kObjectOrder = 3;
 constexpr int kOptionOrder = 5;
 constexpr float kMiddleRowY = 0.6f;
 
-// A countable object: its picture is its touch area.
-SceneObject* Countable(const std::string& name, const Sprite* sprite, Vec3 local, SceneObject* parent) {
+// A countable object: its picture is its touch area, a finger wide on a phone where
+// its neighbours leave room (the rows; the loose ones beside the baskets stand too
+// close for it).
+SceneObject* Countable(const std::string& name, const Sprite* sprite, Vec3 local, SceneObject* parent,
+                       bool finger) {
   SceneObject* o = kit::SpriteObject(name, sprite, local, kObjectOrder, parent);
   o->AddComponent<BoxCollider2D>()->size = {1.2f, 1.2f};
-  kit::Finger(o);
+  if (finger) kit::Finger(o);
   o->AddComponent<CountObjectScript>();
   return o;
 }
@@ -34,8 +37,8 @@ SceneObject* Basket(int i, const Sprite* content, Vec3 local, SceneObject* paren
   SceneObject* b =
       kit::SpriteObject("basket" + std::to_string(i), Pic("basket"), local, kObjectOrder - 1, parent);
   b->localScale = {BasketCountController::kBasketScale, BasketCountController::kBasketScale, 1};
+  // 11.8 mm high on a phone already, and its rows too close to grow it.
   b->AddComponent<BoxCollider2D>()->size = {2.0f, 1.6f};
-  kit::Finger(b);
   b->AddComponent<CountObjectScript>();
   for (int k = 0; k < 10; ++k) {
     Vec3 at{-0.7f + 0.35f * static_cast<float>(k % 5), k < 5 ? 0.3f : -0.12f, 0};
@@ -62,7 +65,7 @@ void BuildCountingScene() {
     for (int k = 0; k < 6; ++k) {
       int i = 6 * r + k;
       ctl->objects[static_cast<size_t>(i)] =
-          Countable("object" + std::to_string(i), nullptr, {slotX[k], 0, 0}, row);
+          Countable("object" + std::to_string(i), nullptr, {slotX[k], 0, 0}, row, true);
     }
   }
   ctl->row1 = rows->Find("row1");
@@ -89,8 +92,8 @@ void BuildCountingScene() {
         Basket(i, content, {step * static_cast<float>(i % 5), 0, 0}, i < 5 ? basketRow1 : basketRow2);
   }
   for (int i = 0; i < 9; ++i) {
-    layout->objects[static_cast<size_t>(i)] =
-        Countable("loose" + std::to_string(i), content, {loose * static_cast<float>(i), 0, 0}, looseRow);
+    layout->objects[static_cast<size_t>(i)] = Countable(
+        "loose" + std::to_string(i), content, {loose * static_cast<float>(i), 0, 0}, looseRow, false);
   }
   ctl->basketCountObject = basketRoot;
 
