@@ -734,7 +734,8 @@ int TargetsReport(const std::vector<Picture>& shots, const std::string& size, fl
   return small;
 }
 
-int Render(int w, int h, const fs::path& out, float targetsPpi = 0) {
+// The screen is of screenPpi pixels to the inch (a phone's lays out for its size).
+int Render(int w, int h, const fs::path& out, float screenPpi, float targetsPpi = 0) {
   const bool contrastOnly = out.empty();
   std::string err;
 #ifdef TT_ASSET_DIR
@@ -788,6 +789,7 @@ int Render(int w, int h, const fs::path& out, float targetsPpi = 0) {
   so.software = true;
   so.keepFrame = true;
   so.vsync = false;
+  so.pixelsPerInch = screenPpi;
   tt::SdlBackend window;
   if (!window.Open(so, &err)) return Fail(err);
   if (TTF_WasInit() == 0) TTF_Init();
@@ -929,9 +931,9 @@ int Compare(const fs::path& a, const fs::path& b) {
 }
 
 constexpr const char* kUsage =
-    "usage: tt_gallery [--keys] --size WxH OUTDIR | tt_gallery --contrast WxH | tt_gallery --targets WxH PPI "
-    "| "
-    "tt_gallery --compare DIR_A DIR_B\n";
+    "usage: tt_gallery [--keys] --size WxH OUTDIR [PPI] | tt_gallery --contrast WxH [PPI] | "
+    "tt_gallery --targets WxH PPI | tt_gallery --compare DIR_A DIR_B\n"
+    "  PPI: the screen's pixels to the inch (default 96); one under 90 mm high lays out as a phone\n";
 
 }  // namespace
 
@@ -946,15 +948,20 @@ int main(int argc, char** argv) {
     SDL_Quit();
     return rc;
   }
-  const bool contrast = args.size() == 2 && args[0] == "--contrast";
+  // --contrast WxH [PPI], --targets WxH PPI, --size WxH OUTDIR [PPI]
+  const bool contrast = (args.size() == 2 || args.size() == 3) && args[0] == "--contrast";
   const bool targets = args.size() == 3 && args[0] == "--targets";
-  float ppi = 0;
-  if (targets &&
-      (std::from_chars(args[2].data(), args[2].data() + args[2].size(), ppi).ec != std::errc() || ppi <= 0)) {
-    std::fprintf(stderr, "tt_gallery: pixels to the inch like 128, not '%s'\n%s", args[2].c_str(), kUsage);
+  const bool shots = (args.size() == 3 || args.size() == 4) && args[0] == "--size";
+  float ppi = tt::SdlOptions::kDesktopPpi;
+  const size_t ppiAt = contrast ? 2 : targets ? 2 : 3;
+  if ((contrast || targets || shots) && args.size() > ppiAt &&
+      (std::from_chars(args[ppiAt].data(), args[ppiAt].data() + args[ppiAt].size(), ppi).ec != std::errc() ||
+       ppi <= 0)) {
+    std::fprintf(stderr, "tt_gallery: pixels to the inch like 128, not '%s'\n%s", args[ppiAt].c_str(),
+                 kUsage);
     return 2;
   }
-  if (contrast || targets || (args.size() == 3 && args[0] == "--size")) {
+  if (contrast || targets || shots) {
     const std::string& s = args[1];
     size_t x = s.find('x');
     int w = 0, h = 0;
@@ -964,8 +971,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "tt_gallery: a size like 1920x1080, not '%s'\n%s", s.c_str(), kUsage);
       return 2;
     }
-    if (targets) return Render(w, h, fs::path(), ppi);
-    return Render(w, h, contrast ? fs::path() : fs::path(args[2]));
+    if (targets) return Render(w, h, fs::path(), ppi, ppi);
+    return Render(w, h, contrast ? fs::path() : fs::path(args[2]), ppi);
   }
   std::fprintf(stderr, "%s", kUsage);
   return 2;

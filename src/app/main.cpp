@@ -39,7 +39,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kUsage =
-    "usage: tallytots [--fullscreen] [--window WxH] [--scene NAME] [--seed N] [--touch] [--headless]\n"
+    "usage: tallytots [--fullscreen] [--window WxH] [--ppi N] [--scene NAME] [--seed N] [--touch] "
+    "[--headless]\n"
     "                 [--seconds N] [--screenshot PATH] [--screenshot-every S] [--trace] [--bench-frames N]\n"
     "                 [--autoplay [--autoplay-wrong P] [--sets N] [--census]] [--monkey N]\n"
     "                 [--input pointer|keys|switch|taps]\n"
@@ -49,7 +50,9 @@ constexpr const char* kHelp =
     "Tally Tots: an early-maths game for children of 3 to 7.\n"
     "\n"
     "  --fullscreen       start full screen (F11 switches at any time)\n"
-    "  --window WxH       window size in screen points (default 1280x720)\n"
+    "  --window WxH       window size in screen points (default 1280x720; headless: 1920x1080)\n"
+    "  --ppi N            the screen's points to the inch (default: as the display says, else 96);\n"
+    "                     a screen under 90 mm high gets the phone's bigger touch targets\n"
     "  --scene NAME       start in this scene instead of the first one (\"demo\" shows the drawing)\n"
     "  --seed N           seed the game's random numbers\n"
     "  --touch            behave as on a touch device (the mouse acts as a finger)\n"
@@ -85,6 +88,8 @@ constexpr const char* kHelp =
 struct Options {
   bool fullscreen = false;
   int width = 1280, height = 720;
+  bool sized = false;  // --window given: the headless screen takes it too
+  double ppi = 0;      // --ppi: 0 asks the display
   std::string scene;
   bool seeded = false;
   uint64_t seed = 0;
@@ -144,6 +149,11 @@ std::string Parse(int argc, char** argv, Options& o) {
           !ParseInt(v.substr(x + 1), o.height) || o.width < 320 || o.height < 240 || o.width > 16384 ||
           o.height > 16384) {
         return "--window needs a size from 320x240 up, like 1280x720, not '" + v + "'";
+      }
+      o.sized = true;
+    } else if (a == "--ppi") {
+      if (!value(v) || !ParseReal(v, o.ppi) || o.ppi < 20 || o.ppi > 2000) {
+        return "--ppi needs the screen's pixels to the inch, like 155, not '" + v + "'";
       }
     } else if (a == "--scene") {
       if (!value(v) || v.empty()) return "--scene needs a scene name";
@@ -406,6 +416,8 @@ struct Run {
 
 int RunHeadless(const Options& o, int start) {
   tt::HeadlessBackend backend;
+  if (o.sized) backend.SetScreenSize(o.width, o.height);
+  backend.SetPixelsPerInch(static_cast<float>(o.ppi));
   backend.keepDrawList = o.benchFrames > 0;  // a bench measures the draw list too
   tt::InstallBackend(&backend);
   tt::Engine& e = tt::Engine::Get();
@@ -464,6 +476,7 @@ int RunWindow(const Options& o, int start, Clock::time_point launched) {
   so.vsync = o.benchFrames == 0;  // a bench measures the frame, not the wait for the screen
   so.mouseAsTouch = o.touch;
   so.prepareAhead = true;
+  so.pixelsPerInch = static_cast<float>(o.ppi);
   tt::SdlBackend window;
   std::string err;
   if (!window.Open(so, &err)) {

@@ -8,6 +8,7 @@ namespace tt {
 namespace {
 int screenW = 1920, screenH = 1080;
 uint64_t screenChanges = 0;
+float screenPpi = 0;
 std::vector<Camera*>& Cameras() {
   static std::vector<Camera*> list;
   return list;
@@ -25,6 +26,18 @@ void Screen::SetSize(int w, int h) {
   ++screenChanges;
 }
 uint64_t Screen::changes() { return screenChanges; }
+float Screen::pixelsPerInch() { return screenPpi; }
+void Screen::SetPixelsPerInch(float ppi) {
+  if (!(ppi > 0) || ppi > 10000) ppi = 0;
+  if (ppi == screenPpi) return;
+  screenPpi = ppi;
+  ++screenChanges;
+}
+float Screen::heightMm() { return screenPpi > 0 ? screenH / screenPpi * 25.4f : 0; }
+bool Screen::small() {
+  const float mm = heightMm();
+  return mm > 0 && mm < kSmallBelowMm;
+}
 
 void Camera::OnAttach() { Cameras().push_back(this); }
 void Camera::OnDetach() { std::erase(Cameras(), this); }

@@ -16,6 +16,16 @@ struct Screen {
   // Counts the changes of size: what is laid out from the screen's shape compares
   // it with the count it was laid out at.
   static uint64_t changes();
+  // Pixels to the inch as the backend knows them (0: not known). A change counts
+  // as a change of size: what is sized in millimetres follows it.
+  static float pixelsPerInch();
+  static void SetPixelsPerInch(float ppi);
+  // The screen's height in millimetres (0 when its density is not known).
+  static float heightMm();
+  // A phone's screen: less than kSmallBelowMm high. Layouts grow their targets there;
+  // on anything larger, or of unknown density, they stay as they are.
+  static constexpr float kSmallBelowMm = 90;
+  static bool small();
 };
 
 class Camera : public Component {

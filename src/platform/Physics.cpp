@@ -137,7 +137,12 @@ float FrontZ(const BoxCollider* b) {
 bool FootprintContains(const BoxCollider* b, Vec2 world) {
   Vec2 local;
   Vec2 centre{b->center.x, b->center.y}, size{b->size.x, b->size.y};
-  return ToLocal(b->gameObject(), world, RectReach(centre, size), local) && InRect(local, centre, size);
+  if (ToLocal(b->gameObject(), world, RectReach(centre, size), local) && InRect(local, centre, size))
+    return true;
+  if (!(b->minHitSize.x > 0 && b->minHitSize.y > 0)) return false;
+  const Rect f = b->WorldFootprint();
+  return f.w > 0 && f.h > 0 && std::abs(world.x - (f.x + f.w / 2)) <= b->minHitSize.x / 2 &&
+         std::abs(world.y - (f.y + f.h / 2)) <= b->minHitSize.y / 2;
 }
 
 float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
@@ -160,10 +165,20 @@ void BoxCollider::OnDetach() { PhysicsRegistries::Get().boxes.Remove(reg_); }
 
 // ---- 2D shapes ----
 
+bool Collider2D::InLeast(Vec2 world) const {
+  if (!(minHitSize.x > 0 && minHitSize.y > 0)) return false;
+  const Rect b = WorldBounds();
+  // Shrunk away (or not yet grown in): nothing to press.
+  if (!(b.w > 0 && b.h > 0)) return false;
+  return std::abs(world.x - (b.x + b.w / 2)) <= minHitSize.x / 2 &&
+         std::abs(world.y - (b.y + b.h / 2)) <= minHitSize.y / 2;
+}
+
 bool BoxCollider2D::OverlapPoint(Vec2 world) const {
   const SceneObject* o = gameObject();
   Vec2 local;
-  return o && ToLocal(o, world, RectReach(offset, size), local) && InRect(local, offset, size);
+  return o && ((ToLocal(o, world, RectReach(offset, size), local) && InRect(local, offset, size)) ||
+               InLeast(world));
 }
 
 bool PolygonCollider2D::OverlapPoint(Vec2 world) const {
@@ -174,13 +189,13 @@ bool PolygonCollider2D::OverlapPoint(Vec2 world) const {
     if (points.size() < 3) return false;
     float reach2 = 0;
     for (Vec2 p : points) reach2 = std::max(reach2, p.x * p.x + p.y * p.y);
-    return ToLocal(o, world, std::sqrt(reach2), local) && InPolygon(local, points);
+    return (ToLocal(o, world, std::sqrt(reach2), local) && InPolygon(local, points)) || InLeast(world);
   }
   const SpriteRenderer* r = Renderer();
   if (!r || !r->sprite) return false;
   Vec2 sz = r->sprite->size(), pv = r->sprite->pivot;
   Vec2 centre{(0.5f - pv.x) * sz.x, (0.5f - pv.y) * sz.y};
-  return ToLocal(o, world, RectReach(centre, sz), local) && InRect(local, centre, sz);
+  return (ToLocal(o, world, RectReach(centre, sz), local) && InRect(local, centre, sz)) || InLeast(world);
 }
 
 namespace {

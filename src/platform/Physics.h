@@ -50,10 +50,15 @@ class Collider2D : public Component {
   virtual bool OverlapPoint(Vec2 world) const = 0;
   // The world rectangle round the shape (axis-aligned), for the key highlight.
   virtual Rect WorldBounds() const = 0;
+  // Presses land anywhere in at least this size (world units, axis-aligned) round
+  // the shape's centre: a finger's width where the picture is smaller (0: the shape).
+  Vec2 minHitSize{0, 0};
 
  protected:
   void OnAttach() override;
   void OnDetach() override;
+  // Whether the point is within minHitSize round the shape's centre.
+  bool InLeast(Vec2 world) const;
 
  private:
   friend struct Physics2D;
@@ -94,6 +99,9 @@ class BoxCollider : public Component {
   ~BoxCollider() override;
   Vec3 center;
   Vec3 size{1, 1, 1};
+  // A press into the screen meets it anywhere in at least this size (world units,
+  // axis-aligned) round its footprint's centre (0: the footprint).
+  Vec2 minHitSize{0, 0};
   // Its x,y footprint in the world (what a press into the screen meets).
   Rect WorldFootprint() const;
 

@@ -75,7 +75,8 @@ bool UIImage::HitTest(Vec2 p) const {
   if (minHitSize.x > 0 && minHitSize.y > 0) {
     Vec2 c{r.x + r.w / 2, r.y + r.h / 2};
     Rect least{c.x - minHitSize.x / 2, c.y - minHitSize.y / 2, minHitSize.x, minHitSize.y};
-    if (least.Contains(p) && !r.Contains(p)) return true;
+    // A finger's width round the centre is the control's, whatever the picture's alpha.
+    if (least.Contains(p)) return true;
   }
   if (!r.Contains(p)) return false;
   if (alphaHitTestMinimumThreshold <= 0 || !sprite || !alphaSampler || r.w <= 0 || r.h <= 0) return true;

@@ -195,7 +195,7 @@ void RandomSpawner::SpawnFruit() {
     r->sprite = allFruitSprites[k][a];
   }
   // Empty points: the outline follows the sprite just set.
-  copy->AddComponent<PolygonCollider2D>();
+  if (!copy->GetComponent<PolygonCollider2D>()) copy->AddComponent<PolygonCollider2D>();
   if (auto* f = copy->GetComponent<Fall>();
       f && k < static_cast<int>(allHitFruitSprites.size()) && b < Count(allHitFruitSprites[k])) {
     f->hitFruit = allHitFruitSprites[k][b];

@@ -21,8 +21,14 @@ void BuildGoodbyeScene() {
   // For a grown-up or a child who reads; the voice says it for everyone else.
   kit::Label(canvas, "Title", Words::Text("goodbye.title"), {0, 3.55f, 0}, 0.8f, kit::kWhite);
   // The menu's gear and chart: low, to the side, for a grown-up who looks for them.
-  kit::ImageButton(canvas, "SettingsButton", kit::Pic("btn_settings"), {kit::kHalfWidth43 - 2.4f, -3.9f, 0},
-                   {1.3f, 1.3f}, [] { GoodbyeScript::OpenOnMenuForGrownUps("SettingsButton"); });
+  Button* settings = kit::ImageButton(canvas, "SettingsButton", kit::Pic("btn_settings"),
+                                      {kit::kHalfWidth43 - 2.4f, -3.9f, 0}, {1.3f, 1.3f},
+                                      [] { GoodbyeScript::OpenOnMenuForGrownUps("SettingsButton"); });
+  // A finger's gap from its neighbour on a phone.
+  kit::FitToScreen([b = Ref<SceneObject>(settings->gameObject())] {
+    if (SceneObject* o = b.get())
+      o->localPosition = {kit::kHalfWidth43 - (Screen::small() ? 2.8f : 2.4f), -3.9f, 0};
+  });
   kit::ImageButton(canvas, "ProgressButton", kit::Pic("btn_progress"), {kit::kHalfWidth43 - 0.9f, -3.9f, 0},
                    {1.3f, 1.3f}, [] { GoodbyeScript::OpenOnMenuForGrownUps("ProgressButton"); });
 

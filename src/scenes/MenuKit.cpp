@@ -34,7 +34,7 @@ Button* Card(SceneObject* parent, const std::string& name, const std::string& pi
   return b;
 }
 
-CardGrid LayOutCards(int count, float viewHalfWidth) {
+CardGrid LayOutCards(int count, float viewHalfWidth, float gapX) {
   CardGrid g;
   if (count <= 0) return g;
   // Inside the 4:3 area, and a margin in from the view's edges (a 4:3 view's too).
@@ -42,7 +42,7 @@ CardGrid LayOutCards(int count, float viewHalfWidth) {
   const float height = kCardsTop - kCardsBottom;
   for (int columns = 1; columns <= count; ++columns) {
     const int rows = (count + columns - 1) / columns;
-    const float across = (width - kCardGapX * static_cast<float>(columns - 1)) / static_cast<float>(columns);
+    const float across = (width - gapX * static_cast<float>(columns - 1)) / static_cast<float>(columns);
     const float down = (height - kCardGapY * static_cast<float>(rows - 1)) / static_cast<float>(rows);
     const float scale = std::min({kMaxCardScale, across / kCardSize.x, down / kCardSize.y});
     // The largest cards; of two alike, the fewer columns (rows of even length).
@@ -52,7 +52,7 @@ CardGrid LayOutCards(int count, float viewHalfWidth) {
       g.scale = scale;
     }
   }
-  const float stepX = kCardSize.x * g.scale + kCardGapX, stepY = kCardSize.y * g.scale + kCardGapY;
+  const float stepX = kCardSize.x * g.scale + gapX, stepY = kCardSize.y * g.scale + kCardGapY;
   const float middle = (kCardsTop + kCardsBottom) / 2;
   for (int i = 0; i < count; ++i) {
     const int row = i / g.columns, column = i % g.columns;

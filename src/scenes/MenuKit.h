@@ -40,6 +40,8 @@ inline constexpr float kMaxCardScale = 1.2f;
 inline constexpr float kCardGapX = 0.2f, kCardGapY = 0.35f;
 // The band the cards fill: below the title and the kite, above the grown-ups' row.
 inline constexpr float kCardsTop = 2.95f, kCardsBottom = -2.35f;
-CardGrid LayOutCards(int count, float viewHalfWidth);
+// On a phone (Screen::small) the cards stand further apart: a finger's gap.
+inline constexpr float kPhoneCardGapX = 0.45f;
+CardGrid LayOutCards(int count, float viewHalfWidth, float gapX = kCardGapX);
 
 }  // namespace tt::kit

@@ -1,6 +1,7 @@
 // "menu": a card for every activity of the game's list (core/Activity.h) in a grid,
 // the settings, privacy, rate and quit controls, and the dialogs they open. One
 // builder for each part, in the order they are drawn.
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <string>
@@ -56,8 +57,8 @@ void Dressing(SceneObject* canvas) {
   title->gameObject()->AddComponent<FadeinText>();
   title->gameObject()->AddComponent<ObjectEffects>();
   // A kite and a bear beside the cards answer a poke with a shake, zoom or jump.
-  kit::Decoration("KiteDecoration", "kite", {-4.9f, 4.0f, 1}, 1.0f, {2.2f, 2.0f}, -50);
-  kit::Decoration("BearDecoration", "teddy_bear", {5.75f, -3.55f, 1}, 0.9f, {1.6f, 1.6f}, -50);
+  kit::Decoration("KiteDecoration", "kite", {-4.9f, 4.0f, 1}, 1.0f, {2.2f, 2.0f}, -50, kit::kShellMm);
+  kit::Decoration("BearDecoration", "teddy_bear", {5.75f, -3.55f, 1}, 0.9f, {1.6f, 1.6f}, -50, kit::kShellMm);
   // The menu comes in from a soft white, half a second.
   auto* fade = NewObject("Fade")->AddComponent<Fading>();
   fade->fadeOutTexture = Pic("overlay");
@@ -85,7 +86,8 @@ struct CardsFit : Component {
     const Camera* cam = Camera::main();
     if (!cam) return;
     const kit::CardGrid grid =
-        kit::LayOutCards(static_cast<int>(cards.size()), cam->halfHeight() * cam->aspect());
+        kit::LayOutCards(static_cast<int>(cards.size()), cam->halfHeight() * cam->aspect(),
+                         Screen::small() ? kit::kPhoneCardGapX : kit::kCardGapX);
     for (size_t i = 0; i < cards.size() && i < grid.places.size(); ++i) {
       if (SceneObject* c = cards[i].get()) {
         c->localPosition = grid.places[i];
@@ -106,7 +108,8 @@ struct CardsFit : Component {
 std::vector<Button*> ActivityCards(SceneObject* canvas, MenuController* menu, const Camera& camera) {
   const ActivityList& activities = Activities();
   const float halfWidth = camera.halfHeight() * camera.aspect();
-  const kit::CardGrid grid = kit::LayOutCards(static_cast<int>(activities.size()), halfWidth);
+  const kit::CardGrid grid = kit::LayOutCards(static_cast<int>(activities.size()), halfWidth,
+                                              Screen::small() ? kit::kPhoneCardGapX : kit::kCardGapX);
   Ref<MenuController> m(menu);
   std::vector<Button*> cards;
   auto* fit = NewObject("CardsFit")->AddComponent<CardsFit>();
@@ -397,6 +400,18 @@ void SettingsDialog(SceneObject* canvas, MenuController* menu) {
   kit::ImageButton(sp, "CloseButton", Pic("btn_close"), {5.45f, 3.45f, 0}, {kTarget, kTarget}, [st] {
     if (Settings* s = st.get()) s->CloseSettingsDialog();
   });
+  // On a phone a finger's gap (2 mm) also between the tabs and the first row of
+  // levels, and between the last row and calm: the top and the bottom a little out.
+  std::vector<Ref<SceneObject>> top;
+  for (const char* name : {"NumbersTab", "SoundTab", "SwitchesTab", "CloseButton"})
+    top.emplace_back(sp->Find(name));
+  kit::FitToScreen([top, calm = Ref<SceneObject>(sp->Find("SoundPage/Calm"))] {
+    const float out = Screen::small() ? 0.1f : 0;
+    for (const Ref<SceneObject>& r : top) {
+      if (SceneObject* o = r.get()) o->localPosition.y = 3.45f + out;
+    }
+    if (SceneObject* o = calm.get()) o->localPosition.y = 1.85f - 3 * (kTarget + kGap) - out;
+  });
   canvas->Find("SettingsButton")->GetComponent<Button>()->onClick = ForGrownUps(menu, [st] {
     if (Settings* s = st.get()) s->OpenSettingsDialog();
   });
@@ -434,11 +449,13 @@ void ActivityScreens(SceneObject* canvas, MenuController* menu, const std::vecto
 // The grown-ups' gate: the number in words, the digits typed so far and a key to
 // take one back, and a keypad of big keys, 1 to 5 over 6 to 9 and 0. The keys are
 // 1.3 units across and 0.2 apart: on a 10-inch 4:3 tablet 20 mm and 3 mm.
+constexpr Vec2 kGatePanel{10.6f, 7.2f};
+
 void GrownUpGateDialog(SceneObject* canvas, MenuController* menu) {
   SceneObject* gateObj = kit::Dialog(canvas, "GrownUpGate");
   auto* gate = gateObj->AddComponent<GrownUpGate>();
   Ref<GrownUpGate> g(gate);
-  SceneObject* gp = kit::Panel(gateObj, {10.6f, 7.2f});
+  SceneObject* gp = kit::Panel(gateObj, kGatePanel);
   UIText* heading = kit::Label(gp, "Heading", Words::Text("menu.gate.title"), {0, 2.75f, 0}, 0.5f);
   gate->words = kit::Label(gp, "Words", "", {0, 1.9f, 0}, 0.58f, {0.1f, 0.22f, 0.5f, 1});
   SceneObject* row = NewObject("Entry", gp);
@@ -455,15 +472,29 @@ void GrownUpGateDialog(SceneObject* canvas, MenuController* menu) {
     if (GrownUpGate* x = g.get()) x->Delete();
   });
   gate->typing.emplace_back(del->gameObject());
+  std::array<Ref<SceneObject>, 10> keys;
   for (int d = 0; d <= 9; ++d) {
-    const int slot = d == 0 ? 9 : d - 1;
-    const Vec3 at{-3.0f + 1.5f * static_cast<float>(slot % 5), slot < 5 ? -0.75f : -2.25f, 0};
-    Button* key = kit::ImageButton(gp, "Key" + std::to_string(d), Pic("btn_blank"), at, {1.3f, 1.3f}, [g, d] {
+    Button* key = kit::ImageButton(gp, "Key" + std::to_string(d), Pic("btn_blank"), {}, {1.3f, 1.3f}, [g, d] {
       if (GrownUpGate* x = g.get()) x->Press(d);
     });
     kit::Label(key->gameObject(), "Label", std::to_string(d), {0, 0, 0}, 0.72f, kit::kWhite);
     gate->typing.emplace_back(key->gameObject());
+    keys[static_cast<size_t>(d)] = key->gameObject();
   }
+  // On a phone the keys stand wider apart, on a taller panel, for a finger's gap
+  // between them (9 mm keys 2 mm apart at 155 pixels to the inch).
+  kit::FitToScreen([panel = Ref<SceneObject>(gp), delKey = Ref<SceneObject>(del->gameObject()), keys] {
+    const bool phone = Screen::small();
+    const float pitch = phone ? 1.85f : 1.5f, top = phone ? -1.1f : -0.75f;
+    if (SceneObject* p = panel.get())
+      p->GetComponent<UIImage>()->size = phone ? Vec2{11.0f, 7.9f} : kGatePanel;
+    if (SceneObject* k = delKey.get()) k->localPosition = {phone ? 3.7f : 3.0f, 0.7f, 0};
+    for (int d = 0; d <= 9; ++d) {
+      const int slot = d == 0 ? 9 : d - 1;
+      if (SceneObject* k = keys[static_cast<size_t>(d)].get())
+        k->localPosition = {pitch * static_cast<float>(slot % 5 - 2), slot < 5 ? top : top - pitch, 0};
+    }
+  });
   // After three wrong numbers, in place of all that: how long it rests.
   UIText* resting = kit::Label(gp, "Resting", "", {0, 0.4f, 0}, 0.6f);
   resting->size = {9, 0};

@@ -1,9 +1,12 @@
 #include "scenes/SceneKit.h"
 
+#include <algorithm>
+
 #include "core/Activity.h"
 #include "core/MenuController.h"
 #include "core/Prompter.h"
 #include "effects/BackgroundResize.h"
+#include "effects/FingerSize.h"
 #include "effects/IgnoreTransparency.h"
 #include "effects/ObjectTouchAnimation.h"
 #include "platform/Engine.h"
@@ -48,7 +51,7 @@ SceneObject* Background(const std::string& picture) {
 }
 
 SceneObject* Decoration(const std::string& name, const std::string& picture, Vec3 pos, float scale,
-                        Vec2 maskSize, int order) {
+                        Vec2 maskSize, int order, float mm) {
   SceneObject* window = NewObject(name + "Window");
   window->localPosition = pos;
   auto* mask = window->AddComponent<SpriteMask>();
@@ -64,8 +67,25 @@ SceneObject* Decoration(const std::string& name, const std::string& picture, Vec
     deco->AddComponent<BoxCollider>()->size = {sp->size().x, sp->size().y, 1};
   }
   deco->AddComponent<ObjectTouchAnimation>();
+  Finger(deco, mm);
   return deco;
 }
+
+namespace {
+// On a phone the corner buttons go out into the side margins the 4:3 play leaves,
+// clear of what is played with; elsewhere they stay in the 4:3 area's corners.
+void SideButtons(SceneObject* home, SceneObject* speaker) {
+  Ref<SceneObject> h(home), sp(speaker);
+  const Vec3 homeAt = home ? home->localPosition : Vec3{},
+             speakerAt = speaker ? speaker->localPosition : Vec3{};
+  FitToScreen([h, sp, homeAt, speakerAt] {
+    const float side = ViewHalfWidth() - 1.0f;
+    const bool out = Screen::small() && side > kHalfWidth43 + 1.0f;
+    if (SceneObject* o = h.get()) o->localPosition = out ? Vec3{-side, homeAt.y, homeAt.z} : homeAt;
+    if (SceneObject* o = sp.get()) o->localPosition = out ? Vec3{side, speakerAt.y, speakerAt.z} : speakerAt;
+  });
+}
+}  // namespace
 
 Surroundings ActivitySurroundings(const std::string& background) {
   SceneObject* cam = MainCamera();
@@ -82,6 +102,8 @@ Surroundings ActivitySurroundings(const std::string& background) {
           if (MenuController* mc = m.get()) mc->PlayInstruction();
         });
     speaker->gameObject()->AddComponent<IgnoreTransparency>();
+    Finger(speaker->gameObject());
+    SideButtons(canvas->Find("HomeButton"), speaker->gameObject());
   }
   return {cam, menu, canvas};
 }
@@ -141,7 +163,40 @@ Button* ImageButton(SceneObject* parent, const std::string& name, const Sprite* 
   UIImage* img = Image(parent, name, sprite, pos, size);
   auto* b = img->gameObject()->AddComponent<Button>();
   b->onClick = std::move(onClick);
+  Finger(img->gameObject(), kShellMm);
   return b;
+}
+
+SceneObject* Finger(SceneObject* o, float mm) {
+  if (!o) return o;
+  FingerSize* f = o->GetComponent<FingerSize>();
+  (f ? f : o->AddComponent<FingerSize>())->leastMm = mm;
+  return o;
+}
+
+namespace {
+struct ScreenFit : Component {
+  std::function<void()> fit;
+  uint64_t fittedAt = ~uint64_t{0};  // Screen::changes()
+  void Update() override {
+    if (fittedAt == Screen::changes()) return;
+    fittedAt = Screen::changes();
+    if (fit) fit();
+  }
+};
+}  // namespace
+
+void FitToScreen(std::function<void()> fit) {
+  auto* f = NewObject("ScreenFit")->AddComponent<ScreenFit>();
+  f->fit = std::move(fit);
+  f->fittedAt = Screen::changes();
+  f->fit();
+}
+
+float ViewHalfWidth() {
+  // As MainCamera's view, which a scene being built may not have running yet.
+  const float aspect = static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
+  return std::max(5.f, kHalfWidth43 / aspect) * aspect;
 }
 
 MenuController* Navigation(SceneObject* parent) {
@@ -155,6 +210,7 @@ Button* HomeButton(SceneObject* canvas, MenuController* menu) {
         if (MenuController* mc = m.get()) mc->HomeButtonClicked();
       });
   b->gameObject()->AddComponent<IgnoreTransparency>();
+  Finger(b->gameObject());
   return b;
 }
 

@@ -30,7 +30,7 @@ SceneObject* Background(const std::string& picture);
 // maskSize around it, and answers nothing else (a 3D collider: activities and the
 // reward scene cast for 2D ones).
 SceneObject* Decoration(const std::string& name, const std::string& picture, Vec3 pos, float scale,
-                        Vec2 maskSize, int order);
+                        Vec2 maskSize, int order, float mm = 12);
 
 SceneObject* SpriteObject(const std::string& name, const Sprite* sprite, Vec3 pos, int order,
                           SceneObject* parent = nullptr);
@@ -46,6 +46,19 @@ UIText* Label(SceneObject* parent, const std::string& name, const std::string& t
 // An image that runs onClick when tapped.
 Button* ImageButton(SceneObject* parent, const std::string& name, const Sprite* sprite, Vec3 pos, Vec2 size,
                     std::function<void()> onClick);
+
+// On a phone's small screen, the object's hit area (its UI image's or its 2D
+// colliders') at least mm millimetres across: 12 for what a child plays with, 9 for
+// the rest (effects/FingerSize.h). Returns the object.
+inline constexpr float kPlayMm = 12, kShellMm = 9;
+SceneObject* Finger(SceneObject* o, float mm = kPlayMm);
+
+// Runs fit once the scene is built and again at every change of the screen: for a
+// layout that differs on a phone's small screen (Screen::small) or follows the
+// view's width. Everything fit moves it must reach through Refs.
+void FitToScreen(std::function<void()> fit);
+// Half the width of MainCamera's view, world units (the 4:3 area's on a screen narrower).
+float ViewHalfWidth();
 
 // The MenuController of a scene, on its own object.
 MenuController* Navigation(SceneObject* parent = nullptr);

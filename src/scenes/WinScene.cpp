@@ -70,6 +70,7 @@ SceneObject* BalloonTemplate(SceneObject* popExplosion) {
   TemplateSprite(t, Pic("balloon_red"), kObjectOrder);
   t->AddComponent<Rigidbody2D>()->gravityScale = 0;
   t->AddComponent<PolygonCollider2D>();
+  kit::Finger(t);
   t->AddComponent<class Destroy>()->balloonPopExplosion = popExplosion;
   // The spawner finds the face as the first child; it sits on the round part.
   SceneObject* face = NewObject("Face", t);
@@ -84,6 +85,9 @@ SceneObject* FruitTemplate(SceneObject* splash) {
   TemplateSprite(t, Pic("apple_1"), kObjectOrder);
   t->AddComponent<Rigidbody2D>()->gravityScale = 0;  // a steady fall until touched
   t->AddComponent<Fall>()->splashEffect = splash;
+  // Its outline follows each copy's picture; a finger's width from its first frame.
+  t->AddComponent<PolygonCollider2D>();
+  kit::Finger(t);
   return t;
 }
 
@@ -93,6 +97,7 @@ SceneObject* RocketTemplate() {
   TemplateSprite(t, Pic("rocket_1"), kObjectOrder);
   t->AddComponent<Rigidbody2D>()->gravityScale = 0;  // a steady rise until touched
   t->AddComponent<PolygonCollider2D>();
+  kit::Finger(t);
   SceneObject* flame = NewObject("Flame", t);
   flame->localPosition = {0, -1.65f, 0};
   SpriteRenderer* fr = TemplateSprite(flame, Pic("flame_1"), kObjectOrder - 1);
@@ -128,6 +133,7 @@ void BuildWinScene() {
   if (const Sprite* sp = cup->GetComponent<SpriteRenderer>()->sprite) {
     cup->AddComponent<BoxCollider>()->size = {sp->size().x, sp->size().y, 1};
   }
+  kit::Finger(cup);
   cup->AddComponent<ObjectActions>();
   // Something to poke in the corners while the balloons come; they grow in with the cup.
   for (SceneObject* d :
@@ -169,6 +175,7 @@ void BuildWinScene() {
   // soon as it shows, so it is pressable at its full size from then on.
   again->gameObject()->AddComponent<FadeInUIElement>();
   again->GetComponent<UIImage>()->minHitSize = again->GetComponent<UIImage>()->size;
+  kit::Finger(again->gameObject());
   Button* home = kit::HomeButton(canvas, menu);
   // A tap meant for a balloon must not send the child home or restart the set.
   spawner->keepClearOf = {home->GetComponent<UIImage>(), again->GetComponent<UIImage>()};

@@ -19,6 +19,7 @@ Board QuestionBoard(Vec3 pos) {
   SceneObject* art = kit::SpriteObject("Art", Pic("question_board"), {0, 0, 0}, kBoardOrder, board);
   art->localScale = {0.8f, 0.8f, 1};
   board->AddComponent<BoxCollider2D>()->size = {6.0f, 1.6f};
+  kit::Finger(board);
   auto* text = board->AddComponent<TextMesh>();
   text->fontSize = 0.8f;
   text->color = kit::kInk;
@@ -34,6 +35,7 @@ SceneObject* AnswerBubble(int k, Vec3 pos, Rect area) {
   const int order = kBubbleOrder + 2 * k;
   SceneObject* o = kit::SpriteObject("option" + std::to_string(k), Pic("answer_bubble"), pos, order);
   auto* poly = o->AddComponent<PolygonCollider2D>();
+  kit::Finger(o);
   // Round like the picture (1.5 units across), not its square.
   for (int j = 0; j < 16; ++j) {
     float a = 2 * kPi * static_cast<float>(j) / 16;

@@ -30,6 +30,7 @@ TextMesh* AskableNumber(const std::string& name, float x) {
   box->localScale = {1.3f, 1.3f, 1};
   box->SetActive(false);
   t->gameObject()->AddComponent<BoxCollider2D>()->size = {1.9f, 1.9f};
+  kit::Finger(t->gameObject());
   // An option chosen by a tap comes here at a tap on the question mark.
   t->gameObject()->AddComponent<TapPlace>();
   return t;
@@ -75,6 +76,7 @@ void BuildMultiplicationQuizScene() {
     bg->localScale = {1.15f, 1.15f, 1};  // 1.6 units across
     auto* box = o->AddComponent<BoxCollider2D>();
     box->size = {1.6f, 1.6f};
+    kit::Finger(o);
     auto* drag = o->AddComponent<MultiplicationDraggable>();
     drag->glowSize = 1.6f;
     drag->glowOrder = MultiplicationDraggable::kDragOrder - 1;

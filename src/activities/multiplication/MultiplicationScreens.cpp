@@ -39,18 +39,17 @@ SceneObject* BuildTimesTablesScreens(SceneObject* canvas, MenuController* menu) 
   SceneObject* qn = kit::Panel(quizNo, {11, 6.2f});
   kit::Label(qn, "Heading", Words::Text("menu.quiz.title"), {0, 2.2f, 0}, 0.65f);
   std::vector<int> tables = {0, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  std::vector<Ref<SceneObject>> tableKeys;
   for (size_t i = 0; i < tables.size(); ++i) {
     int n = tables[i];
-    float x = -3.6f + 1.8f * static_cast<float>(i % 5);
-    float y = i < 5 ? 0.5f : -1.45f;
-    Button* b =
-        kit::ImageButton(qn, "Table" + std::to_string(n), Pic("btn_blank"), {x, y, 0}, {1.5f, 1.5f}, [m, n] {
-          StaticArrays::multiplicationQuizNumber = n;
-          if (MenuController* mc = m.get()) mc->OpenScene("multiplication_quiz_scene");
-        });
+    Button* b = kit::ImageButton(qn, "Table" + std::to_string(n), Pic("btn_blank"), {}, {1.5f, 1.5f}, [m, n] {
+      StaticArrays::multiplicationQuizNumber = n;
+      if (MenuController* mc = m.get()) mc->OpenScene("multiplication_quiz_scene");
+    });
     kit::OnlyWithScene(b, "multiplication_quiz_scene");
     kit::Label(b->gameObject(), "Label", n == 0 ? Words::Text("menu.quiz.any") : std::to_string(n), {0, 0, 0},
                n == 0 ? 0.45f : 0.65f, kit::kWhite);
+    tableKeys.emplace_back(b->gameObject());
   }
 
   Ref<SceneObject> first(mode), second(quizNo);
@@ -61,8 +60,19 @@ SceneObject* BuildTimesTablesScreens(SceneObject* canvas, MenuController* menu) 
     if (SceneObject* s = second.get()) s->SetActive(false);
     if (MenuController* mc = m.get()) mc->HideScreen(first.get());
   };
-  kit::ImageButton(qn, "BackButton", Pic("btn_back"), {-4.5f, 2.2f, 0}, small, [m, second] {
+  Button* quizBack = kit::ImageButton(qn, "BackButton", Pic("btn_back"), {}, small, [m, second] {
     if (MenuController* mc = m.get()) mc->HideScreen(second.get());
+  });
+  // On a phone the tables stand further apart, a finger's gap between them, and the
+  // back button further out of their way.
+  kit::FitToScreen([tableKeys, back = Ref<SceneObject>(quizBack->gameObject())] {
+    const bool phone = Screen::small();
+    const float pitch = phone ? 2.0f : 1.8f, low = phone ? -1.5f : -1.45f;
+    for (size_t i = 0; i < tableKeys.size(); ++i) {
+      if (SceneObject* k = tableKeys[i].get())
+        k->localPosition = {pitch * static_cast<float>(static_cast<int>(i % 5) - 2), i < 5 ? 0.5f : low, 0};
+    }
+    if (SceneObject* b = back.get()) b->localPosition = phone ? Vec3{-4.8f, 2.5f, 0} : Vec3{-4.5f, 2.2f, 0};
   });
   return mode;
 }

@@ -23,6 +23,7 @@ void BuildCompareSymbols(SceneObject** lesser, SceneObject** equal, SceneObject*
   SceneObject* s = kit::SpriteObject("slot", Pic("symbol_slot"), {0, slotY, 0}, 0);
   // A symbol chosen by a tap comes here at a tap on the slot.
   s->AddComponent<BoxCollider2D>()->size = {1.6f, 1.6f};
+  kit::Finger(s);
   s->AddComponent<TapPlace>();
   // The question mark goes with the slot once the symbol is in.
   SceneObject* q = kit::SpriteObject("question_mark", Pic("question_mark"), {0, 0, 0}, 1, s);
@@ -41,6 +42,7 @@ void BuildCompareSymbols(SceneObject** lesser, SceneObject** equal, SceneObject*
   for (int i = 0; i < 3; ++i) {
     SceneObject* o = kit::SpriteObject(kinds[i].name, Pic(kinds[i].picture), {kinds[i].x, -3.0f, 0}, 0);
     o->AddComponent<BoxCollider2D>()->size = {1.4f, 1.4f};
+    kit::Finger(o);
     o->AddComponent<ObjectEffects>();
     TextMesh* label = kit::Text("Label", kinds[i].text, {0, 0, 0}, 0.8f, {1, 1, 1, 0}, 1, o);
     auto* d = o->AddComponent<MaxMin_Draggable>();
@@ -65,6 +67,7 @@ SceneObject* CompareNumber(const std::string& name, SceneObject* parent, Vec3 po
   t->bold = true;
   t->sortingOrder = 4;
   o->AddComponent<BoxCollider2D>()->size = touchSize;
+  kit::Finger(o);
   o->AddComponent<ObjectEffects>();
   o->AddComponent<NumberClick>();
   return o;

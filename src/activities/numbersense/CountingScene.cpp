@@ -1,5 +1,6 @@
 // "counting_scene": eighteen slots in three rows for up to 18 objects, ten baskets
 // of ten in two rows and nine loose objects for more, four number options below.
+#include <array>
 #include <string>
 
 #include "activities/numbersense/BasketCountController.h"
@@ -17,11 +18,16 @@ using kit::Pic;
 
 constexpr int kObjectOrder = 3;
 constexpr int kOptionOrder = 5;
+constexpr float kMiddleRowY = 0.6f;
 
-// A countable object: its picture is its touch area.
-SceneObject* Countable(const std::string& name, const Sprite* sprite, Vec3 local, SceneObject* parent) {
+// A countable object: its picture is its touch area, a finger wide on a phone where
+// its neighbours leave room (the rows; the loose ones beside the baskets stand too
+// close for it).
+SceneObject* Countable(const std::string& name, const Sprite* sprite, Vec3 local, SceneObject* parent,
+                       bool finger) {
   SceneObject* o = kit::SpriteObject(name, sprite, local, kObjectOrder, parent);
   o->AddComponent<BoxCollider2D>()->size = {1.2f, 1.2f};
+  if (finger) kit::Finger(o);
   o->AddComponent<CountObjectScript>();
   return o;
 }
@@ -31,6 +37,7 @@ SceneObject* Basket(int i, const Sprite* content, Vec3 local, SceneObject* paren
   SceneObject* b =
       kit::SpriteObject("basket" + std::to_string(i), Pic("basket"), local, kObjectOrder - 1, parent);
   b->localScale = {BasketCountController::kBasketScale, BasketCountController::kBasketScale, 1};
+  // 11.8 mm high on a phone already, and its rows too close to grow it.
   b->AddComponent<BoxCollider2D>()->size = {2.0f, 1.6f};
   b->AddComponent<CountObjectScript>();
   for (int k = 0; k < 10; ++k) {
@@ -58,7 +65,7 @@ void BuildCountingScene() {
     for (int k = 0; k < 6; ++k) {
       int i = 6 * r + k;
       ctl->objects[static_cast<size_t>(i)] =
-          Countable("object" + std::to_string(i), nullptr, {slotX[k], 0, 0}, row);
+          Countable("object" + std::to_string(i), nullptr, {slotX[k], 0, 0}, row, true);
     }
   }
   ctl->row1 = rows->Find("row1");
@@ -85,8 +92,8 @@ void BuildCountingScene() {
         Basket(i, content, {step * static_cast<float>(i % 5), 0, 0}, i < 5 ? basketRow1 : basketRow2);
   }
   for (int i = 0; i < 9; ++i) {
-    layout->objects[static_cast<size_t>(i)] =
-        Countable("loose" + std::to_string(i), content, {loose * static_cast<float>(i), 0, 0}, looseRow);
+    layout->objects[static_cast<size_t>(i)] = Countable(
+        "loose" + std::to_string(i), content, {loose * static_cast<float>(i), 0, 0}, looseRow, false);
   }
   ctl->basketCountObject = basketRoot;
 
@@ -95,10 +102,31 @@ void BuildCountingScene() {
     SceneObject* o = kit::SpriteObject("option" + std::to_string(i), Pic("number_tile"),
                                        {-3.3f + 2.2f * static_cast<float>(i), -3.25f, 0}, kOptionOrder);
     o->AddComponent<BoxCollider2D>()->size = {1.4f, 1.4f};
+    kit::Finger(o);
     TextMesh* label = kit::Text("Label", "?", {0, 0.05f, 0}, 0.7f, kit::kInk, kOptionOrder + 1, o);
     label->bold = true;
     ctl->options[static_cast<size_t>(i)] = o;
   }
+
+  // On a phone the rows grow about the middle one, a finger's width and a gap from
+  // slot to slot, and the options go lower and wider apart, into the space the
+  // side buttons left.
+  Ref<SceneObject> rowsRef(rows);
+  std::array<Ref<SceneObject>, 4> optionRefs;
+  for (size_t i = 0; i < optionRefs.size(); ++i) optionRefs[i] = ctl->options[i];
+  kit::FitToScreen([rowsRef, optionRefs] {
+    const bool phone = Screen::small();
+    const float k = phone ? 1.42f : 1.f;
+    if (SceneObject* r = rowsRef.get()) {
+      r->localPosition = {0, kMiddleRowY * (1 - k), 0};
+      r->localScale = {k, k, 1};
+    }
+    for (size_t i = 0; i < optionRefs.size(); ++i) {
+      const float step = phone ? 2.6f : 2.2f, y = phone ? -4.0f : -3.25f;
+      if (SceneObject* o = optionRefs[i].get())
+        o->localPosition = {step * (static_cast<float>(i) - 1.5f), y, 0};
+    }
+  });
 }
 
 }  // namespace tt

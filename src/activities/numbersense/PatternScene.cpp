@@ -52,6 +52,7 @@ void BuildPatternScene() {
     o->localScale = {kOptionScale, kOptionScale, 1};
     // The whole picture square (1.2 units at scale 1), so a touch near its edge counts.
     o->AddComponent<BoxCollider2D>()->size = {1.2f, 1.2f};
+    kit::Finger(o);
     o->AddComponent<PatternDragme>();
     ctl->optionObjects[static_cast<size_t>(i)] = o;
   }

@@ -66,6 +66,7 @@ void BuildSortingScene() {
     const std::string tile = "Tile" + std::to_string(i);
     SceneObject* place = kit::SpriteObject(tile + "_slot", Pic("number_slot"), {kColumn[i], kPlaceY, 0}, -1);
     place->AddComponent<BoxCollider>()->size = {1.5f, 1.5f, 1};
+    kit::Finger(place);
     // A tile chosen by a tap comes here at a tap on the place.
     place->AddComponent<TapPlace>();
   }
@@ -76,6 +77,7 @@ void BuildSortingScene() {
     SceneObject* t = kit::SpriteObject("Tile" + std::to_string(i), Pic("number_tile"),
                                        {kColumn[i], kHomeY, kTileZ}, 0, options);
     t->AddComponent<BoxCollider>()->size = {1.4f, 1.4f, 1};
+    kit::Finger(t);
     TextMesh* label = kit::Text("Label", "?", {0, 0, 0}, 0.85f, kit::kInk, 1, t);
     label->font = "andika";
     auto* drag = t->AddComponent<SortingDraggable>();

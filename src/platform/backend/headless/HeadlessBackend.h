@@ -11,6 +11,8 @@ class HeadlessBackend : public Backend {
  public:
   HeadlessBackend();
   void SetScreenSize(int w, int h);
+  // The screen's pixels to the inch (0: not known, as by default).
+  void SetPixelsPerInch(float ppi);
   void Inject(PointerEvent e) { queue_.push_back(e); }
   void TakeEvents(std::vector<PointerEvent>& out) override;
   // Tests may ask for the draw list of each frame.

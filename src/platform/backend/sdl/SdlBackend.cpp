@@ -267,6 +267,17 @@ void SdlBackend::UpdateSize() {
   drawW_ = dw;
   drawH_ = dh;
   Screen::SetSize(drawW_, drawH_);
+  float ppi = options_.pixelsPerInch;
+  if (!(ppi > 0)) {
+    float vdpi = 0;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetDisplayDPI(display, nullptr, nullptr, &vdpi) != 0 || !(vdpi > 0)) {
+      vdpi = SdlOptions::kDesktopPpi;
+    }
+    ppi = vdpi;
+  }
+  // The display's density is of screen points; the drawing may have more pixels.
+  Screen::SetPixelsPerInch(ppi * static_cast<float>(drawH_) / static_cast<float>(winH_));
 }
 
 void SdlBackend::ForceSize(int w, int h) {

@@ -39,6 +39,10 @@ struct SdlOptions {
   // the game until it is shown (software renderer only).
   bool prepareAhead = false;
   std::chrono::microseconds holdFor{3000};
+  // Screen points to the inch; 0 asks the display (SDL_GetDisplayDPI), and a
+  // display that does not say is taken as a desktop monitor's kDesktopPpi.
+  float pixelsPerInch = 0;
+  static constexpr float kDesktopPpi = 96;
 };
 
 class SdlBackend : public Backend {

@@ -22,6 +22,7 @@ constexpr int kMaxCanvas = 4096;
 // The pictures are made for twice the CSS size; a phone's third pixel per CSS pixel
 // costs more than twice the filling for nothing to see. The browser scales it up.
 constexpr double kMaxDensity = 2;
+constexpr float kDesktopCssPpi = 96, kHandheldCssPpi = 155;
 
 WebBackend* Self(void* user) { return static_cast<WebBackend*>(user); }
 
@@ -180,6 +181,11 @@ void WebBackend::UpdateSize() {
   int h = std::clamp(static_cast<int>(std::lround(ch * dpr)), 1, kMaxCanvas);
   cssW_ = cw;
   cssH_ = ch;
+  // The page knows CSS pixels, not inches: a CSS pixel is about 1/96 inch on a
+  // desktop and nearer 1/155 on a phone held in the hand (a coarse pointer).
+  const bool handheld = EM_ASM_INT({ return window.matchMedia('(pointer: coarse)').matches ? 1 : 0; }) != 0;
+  Screen::SetPixelsPerInch((handheld ? kHandheldCssPpi : kDesktopCssPpi) * static_cast<float>(h) /
+                           static_cast<float>(ch));
   if (w == w_ && h == h_) return;
   w_ = w;
   h_ = h;
