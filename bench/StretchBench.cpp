@@ -1,6 +1,7 @@
 // What a picture whose size changes every frame (an opening zoom, a pulse) costs
 // SDL's software renderer, drawn each of the ways the painter could draw it, and
-// what the menu's fade costs over a whole 4K screen (SDL's fill, the painter's). A 400x400 picture with soft
+// what the menu's fade costs over a whole 4K screen (SDL's fill, the painter's), and
+// what a copy at its size costs blended (SDL's blit, the painter's). A 400x400 picture with soft
 // edges grows on a 3840x2160 screen around 800x800 pixels (a card at 4K).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -157,6 +158,37 @@ void BM_FadeFilledByPainter(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FadeFilledByPainter)->Unit(benchmark::kMillisecond);
+
+// A copy at its drawn size (the soft-edged picture at kDrawn) blended onto the
+// screen: SDL's blit, which looks at every pixel, and the painter's by the copy's
+// runs of opaque and clear pixels, to the same pixels.
+void BM_CopyBlendedBySdl(benchmark::State& state) {
+  Screen s;
+  SDL_Surface* from = Picture(kPicture);
+  SDL_Surface* copy = Stretched(from, kDrawn, kDrawn);
+  SDL_SetSurfaceBlendMode(copy, SDL_BLENDMODE_BLEND);
+  for (auto _ : state) {
+    SDL_Rect at{100, 100, kDrawn, kDrawn};
+    SDL_BlitSurface(copy, nullptr, s.surface, &at);
+  }
+  SDL_FreeSurface(copy);
+  SDL_FreeSurface(from);
+}
+BENCHMARK(BM_CopyBlendedBySdl)->Unit(benchmark::kMillisecond);
+
+void BM_CopyBlendedByRuns(benchmark::State& state) {
+  Screen s;
+  SDL_Surface* from = Picture(kPicture);
+  SDL_Surface* copy = Stretched(from, kDrawn, kDrawn);
+  const tt::SdlPainter::AlphaRuns runs = tt::SdlPainter::RunsOf(copy);
+  for (auto _ : state) {
+    tt::SdlPainter::BlitRuns(copy, runs, s.surface, {100, 100, kDrawn, kDrawn}, {0, 0, kScreenW, kScreenH});
+    benchmark::DoNotOptimize(s.surface->pixels);
+  }
+  SDL_FreeSurface(copy);
+  SDL_FreeSurface(from);
+}
+BENCHMARK(BM_CopyBlendedByRuns)->Unit(benchmark::kMillisecond);
 
 // The floor: one copy of the screen's pixels.
 void BM_ScreenCopy(benchmark::State& state) {

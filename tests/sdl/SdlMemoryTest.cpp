@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -253,6 +254,86 @@ TEST(SdlBlendFill, GivesSdlsOwnPixels) {
     SDL_FreeSurface(ours);
     SDL_FreeSurface(theirs);
   }
+}
+
+// A copy blended by its runs of opaque, clear and other pixels gives SDL_BlitSurface's
+// own pixels: every alpha, runs long and short, both kinds of 32-bit screen, the
+// copy cut by the clip and by the screen's edges.
+TEST(SdlBlendBlit, GivesSdlsOwnPixels) {
+  const Uint32 formats[] = {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888};
+  // Where the copy goes and the clip, on a 64 x 48 screen.
+  const SDL_Rect places[][2] = {{{3, 2, 0, 0}, {0, 0, 64, 48}},     {{-7, -5, 0, 0}, {0, 0, 64, 48}},
+                                {{20, 9, 0, 0}, {0, 0, 64, 48}},    {{1, 1, 0, 0}, {13, 7, 29, 17}},
+                                {{-2, 3, 0, 0}, {-4, 10, 200, 99}}, {{70, 3, 0, 0}, {0, 0, 64, 48}}};
+  // 61 x 40 pixels: rows of every alpha one by one, then runs of opaque and clear
+  // pixels of several lengths (short ones blended with the rest).
+  SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormat(0, 61, 40, 32, SDL_PIXELFORMAT_ARGB8888);
+  uint32_t seed = 11;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  for (int y = 0; y < copy->h; ++y) {
+    Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(copy->pixels) + y * copy->pitch);
+    const int len = 1 + y % 13;
+    for (int x = 0; x < copy->w; ++x) {
+      Uint32 a = y < 5                ? (y * 61 + x) & 255
+                 : (x / len) % 3 == 0 ? 255
+                 : (x / len) % 3 == 1 ? 0
+                                      : next() >> 24;
+      row[x] = a << 24 | (next() & 0xFFFFFF);
+    }
+  }
+  const SdlPainter::AlphaRuns runs = SdlPainter::RunsOf(copy);
+  SDL_SetSurfaceBlendMode(copy, SDL_BLENDMODE_BLEND);
+  for (Uint32 format : formats) {
+    SDL_Surface* theirs = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, format);
+    SDL_Surface* ours = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, format);
+    for (const auto& [at, clip] : places) {
+      SCOPED_TRACE(std::string(SDL_GetPixelFormatName(format)) + " at " + std::to_string(at.x) + "," +
+                   std::to_string(at.y) + " clip " + std::to_string(clip.x) + "," + std::to_string(clip.y));
+      for (int i = 0; i < 64 * 48; ++i) static_cast<Uint32*>(theirs->pixels)[i] = next();
+      std::memcpy(ours->pixels, theirs->pixels, static_cast<size_t>(ours->pitch) * ours->h);
+      SDL_SetClipRect(theirs, &clip);
+      SDL_Rect d = at;
+      SDL_BlitSurface(copy, nullptr, theirs, &d);
+      SdlPainter::BlitRuns(copy, runs, ours, at, clip);
+      int differ = 0;
+      for (int i = 0; i < 64 * 48; ++i)
+        differ += static_cast<Uint32*>(theirs->pixels)[i] != static_cast<Uint32*>(ours->pixels)[i];
+      EXPECT_EQ(differ, 0);
+    }
+    SDL_FreeSurface(ours);
+    SDL_FreeSurface(theirs);
+  }
+  SDL_FreeSurface(copy);
+}
+
+// Every alpha over every value of the screen's byte, against SDL's blended blit.
+TEST(SdlBlendBlit, BlendsEveryAlphaAsSdl) {
+  SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* theirs = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* ours = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_ARGB8888);
+  uint32_t seed = 5;
+  for (int y = 0; y < 256; ++y) {
+    for (int x = 0; x < 256; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      const Uint32 v = static_cast<Uint32>(x);
+      static_cast<Uint32*>(copy->pixels)[y * 256 + x] = Uint32(y) << 24 | (seed & 0xFFFFFF);
+      static_cast<Uint32*>(theirs->pixels)[y * 256 + x] = v << 24 | v << 16 | (seed >> 8 & 0xFF00) | v;
+    }
+  }
+  std::memcpy(ours->pixels, theirs->pixels, static_cast<size_t>(ours->pitch) * ours->h);
+  SDL_SetSurfaceBlendMode(copy, SDL_BLENDMODE_BLEND);
+  SDL_BlitSurface(copy, nullptr, theirs, nullptr);
+  for (int y = 0; y < 256; ++y) {
+    SdlPainter::BlendRow(static_cast<const Uint8*>(copy->pixels) + y * copy->pitch,
+                         static_cast<Uint8*>(ours->pixels) + y * ours->pitch, 256);
+  }
+  int differ = 0;
+  for (int i = 0; i < 256 * 256; ++i)
+    differ += static_cast<Uint32*>(theirs->pixels)[i] != static_cast<Uint32*>(ours->pixels)[i];
+  EXPECT_EQ(differ, 0);
+  SDL_FreeSurface(ours);
+  SDL_FreeSurface(theirs);
+  SDL_FreeSurface(copy);
 }
 
 class SdlPrepareTest : public SdlMemoryTest {

@@ -403,8 +403,8 @@ void SdlPainter::DropCopy(const ScaledEntry& e) {
 
 const SdlPainter::ScaledEntry* SdlPainter::KeepScaled(Picture& p, int srcW, int w, int h,
                                                       const SDL_Rect& crop, SDL_Surface* whole,
-                                                      const SDL_Rect& keep, SDL_Surface* part, bool turned,
-                                                      uint64_t frame) {
+                                                      const SDL_Rect& keep, SDL_Surface* part, AlphaRuns runs,
+                                                      bool turned, uint64_t frame) {
   const size_t bytes = static_cast<size_t>(crop.w) * crop.h * 4;
   const bool big = static_cast<size_t>(w) * h * 4 > kMaxScaledPicture;
   SDL_Texture* t = nullptr;
@@ -414,6 +414,7 @@ const SdlPainter::ScaledEntry* SdlPainter::KeepScaled(Picture& p, int srcW, int 
   } else if (Surfaced(turned)) {
     part = Crop(whole, keep);
     if (!part) return nullptr;
+    runs = RunsOf(part);
   } else {
     // Stretched whole, as a draw would, then only what the screen shows is kept
     // (a background drawn past the edges of a wide screen).
@@ -425,7 +426,7 @@ const SdlPainter::ScaledEntry* SdlPainter::KeepScaled(Picture& p, int srcW, int 
     }
     if (!t) return nullptr;
   }
-  scaled_.push_front({&p, srcW, w, h, crop, t, part, frame, bytes, big});
+  scaled_.push_front({&p, srcW, w, h, crop, t, part, frame, bytes, big, std::move(runs)});
   if (big) {
     bigBytes_ += bytes;
   } else {
@@ -463,7 +464,7 @@ const SdlPainter::ScaledEntry* SdlPainter::MakeScaled(Picture& p, int srcW, int 
   SDL_Rect keep{};
   SDL_Surface* whole = from ? Stretch(from, srcW, w, h, crop, &keep) : nullptr;
   const ScaledEntry* t =
-      whole ? KeepScaled(p, srcW, w, h, crop, whole, keep, nullptr, turned, frame_) : nullptr;
+      whole ? KeepScaled(p, srcW, w, h, crop, whole, keep, nullptr, {}, turned, frame_) : nullptr;
   SDL_UnlockTexture(p.texture);
   if (whole) SDL_FreeSurface(whole);
   if (from) SDL_FreeSurface(from);
@@ -633,9 +634,10 @@ void SdlPainter::Work(WarmJob& job) {
       // Kept as a surface: cut here, so the frame's thread touches none of it.
       SDL_Surface* part = Crop(whole, keep);
       SDL_FreeSurface(whole);
-      if (part) job.made.push_back({srcW, want.w, want.h, want.crop, want.turned, nullptr, keep, part});
+      if (part)
+        job.made.push_back({srcW, want.w, want.h, want.crop, want.turned, nullptr, keep, part, RunsOf(part)});
     } else {
-      job.made.push_back({srcW, want.w, want.h, want.crop, want.turned, whole, keep, nullptr});
+      job.made.push_back({srcW, want.w, want.h, want.crop, want.turned, whole, keep, nullptr, {}});
     }
   }
 }
@@ -706,7 +708,8 @@ void SdlPainter::Install(WarmJob& job) {
     bigMade = bigMade || big;
     if (FindScaled(*pic, m.srcW, m.w, m.h, m.crop, m.turned)) continue;
     if (big && !RoomForBig(static_cast<size_t>(m.crop.w) * m.crop.h * 4)) continue;
-    if (KeepScaled(*pic, m.srcW, m.w, m.h, m.crop, m.whole, m.keep, m.part, m.turned, frame_ + 1))
+    if (KeepScaled(*pic, m.srcW, m.w, m.h, m.crop, m.whole, m.keep, m.part, std::move(m.runs), m.turned,
+                   frame_ + 1))
       m.part = nullptr;
   }
   // As MakeScaled: a copy replaces the file's pixels unless those are drawn too.
@@ -984,6 +987,7 @@ SdlPainter::Placed SdlPainter::Place(const DrawItem& it, const SdlView& v) {
       pic->lastH = whole.h;
       out.scaled = tex ? tex->texture : nullptr;
       out.surface = tex ? tex->surface : nullptr;
+      out.runs = tex && !tex->runs.empty() ? &tex->runs : nullptr;
     }
   } else if (it.kind == DrawItem::Kind::Text) {
     TextPlacement t;
@@ -1265,15 +1269,153 @@ void SdlPainter::BlendFillRows(uint8_t* first, int pitch, int w, int h, uint8_t 
   }
 }
 
+namespace {
+// An opaque or clear run shorter than this is blended with its neighbours: a few
+// pixels blended cost less than a copy or a skip of their own.
+constexpr int kShortRun = 8;
+enum : uint32_t { kSkipRun = 0, kCopyRun = 1, kBlendRun = 2 };
+}  // namespace
+
+// Made with the copy (on the painter's threads too): one look at every pixel, so
+// that each blit after copies or skips most of a card or a panel.
+SdlPainter::AlphaRuns SdlPainter::RunsOf(const SDL_Surface* s) {
+  AlphaRuns runs;
+  if (!s || s->format->format != SDL_PIXELFORMAT_ARGB8888 || s->w <= 0 || s->h <= 0) return runs;
+  runs.resize(static_cast<size_t>(s->h) + 1);
+  std::vector<std::pair<uint32_t, int>> raw;  // kind, end
+  for (int y = 0; y < s->h; ++y) {
+    runs[y] = static_cast<uint32_t>(runs.size());
+    const uint32_t* row =
+        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+    raw.clear();
+    for (int x = 0; x < s->w; ++x) {
+      const uint32_t a = row[x] >> 24;
+      const uint32_t kind = a == 0 ? kSkipRun : a == 255 ? kCopyRun : kBlendRun;
+      if (!raw.empty() && raw.back().first == kind) {
+        raw.back().second = x + 1;
+      } else {
+        raw.push_back({kind, x + 1});
+      }
+    }
+    int start = 0;
+    for (auto [kind, end] : raw) {
+      if (kind != kBlendRun && end - start < kShortRun) kind = kBlendRun;
+      if (runs.size() > runs[y] && (runs.back() & 3) == kind) {
+        runs.back() = static_cast<uint32_t>(end) << 2 | kind;
+      } else {
+        runs.push_back(static_cast<uint32_t>(end) << 2 | kind);
+      }
+      start = end;
+    }
+  }
+  runs[s->h] = static_cast<uint32_t>(runs.size());
+  return runs;
+}
+
+// SDL's blend of a pixel with some alpha (SDL_blit_A.c, as this SDL blits ARGB
+// over 32-bit pixels): each colour byte source times alpha plus screen times the
+// rest, each shifted down by 8; the fourth byte source alpha times 255 plus screen
+// times the rest, so; alpha 0 leaves the screen's pixel, 255 puts the source's.
+// Four pixels at a time, as the fill.
+void SdlPainter::BlendRow(const uint8_t* src, uint8_t* dst, int n) {
+  typedef uint8_t Bytes __attribute__((vector_size(16)));
+  typedef uint16_t Wide __attribute__((vector_size(32)));
+  typedef uint32_t Quads __attribute__((vector_size(16)));
+  Bytes alphaByte{};
+  for (int i = 3; i < 16; i += 4) alphaByte[i] = 0xFF;
+  int x = 0;
+  for (; x + 4 <= n; x += 4, src += 16, dst += 16) {
+    Quads q;
+    std::memcpy(&q, src, 16);
+    Quads a4 = q >> 24;
+    a4 |= a4 << 8;
+    a4 |= a4 << 16;
+    Bytes s, d, a;
+    std::memcpy(&s, src, 16);
+    std::memcpy(&d, dst, 16);
+    std::memcpy(&a, &a4, 16);
+    const Wide mixed =
+        ((__builtin_convertvector(s, Wide) * __builtin_convertvector(a | alphaByte, Wide)) >> 8) +
+        ((__builtin_convertvector(d, Wide) * __builtin_convertvector(Bytes(~a), Wide)) >> 8);
+    const Bytes full = reinterpret_cast<Bytes>(a == 0xFF), clear = reinterpret_cast<Bytes>(a == 0);
+    const Bytes out = (__builtin_convertvector(mixed, Bytes) & ~(full | clear)) | (s & full) | (d & clear);
+    std::memcpy(dst, &out, 16);
+  }
+  for (; x < n; ++x, src += 4, dst += 4) {
+    const unsigned a = src[3];
+    if (a == 0) continue;
+    if (a == 255) {
+      std::memcpy(dst, src, 4);
+      continue;
+    }
+    for (int c = 0; c < 4; ++c) {
+      dst[c] = static_cast<uint8_t>((src[c] * (c == 3 ? 255 : a) >> 8) + (dst[c] * (255 - a) >> 8));
+    }
+  }
+}
+
+// As SDL_BlitSurface blits the whole copy with its corner at at, inside clip and
+// the screen.
+void SdlPainter::BlitRuns(const SDL_Surface* copy, const AlphaRuns& runs, SDL_Surface* screen, SDL_Rect at,
+                          SDL_Rect clip) {
+  if (runs.size() < static_cast<size_t>(copy->h) + 1) return;
+  at.w = copy->w;
+  at.h = copy->h;
+  const SDL_Rect bounds{0, 0, screen->w, screen->h};
+  SDL_Rect area{};
+  if (!SDL_IntersectRect(&clip, &bounds, &clip) || !SDL_IntersectRect(&at, &clip, &area)) return;
+  const int sx0 = area.x - at.x, sx1 = sx0 + area.w, sy0 = area.y - at.y;
+  for (int y = 0; y < area.h; ++y) {
+    const int row = sy0 + y;
+    const uint8_t* from =
+        static_cast<const uint8_t*>(copy->pixels) + static_cast<ptrdiff_t>(row) * copy->pitch;
+    uint8_t* to = static_cast<uint8_t*>(screen->pixels) + static_cast<ptrdiff_t>(area.y + y) * screen->pitch;
+    int start = 0;
+    for (uint32_t i = runs[row]; i < runs[row + 1] && start < sx1; ++i) {
+      const int end = static_cast<int>(runs[i] >> 2);
+      const int a = std::max(start, sx0), b = std::min(end, sx1);
+      start = end;
+      if (a >= b) continue;
+      const uint8_t* s = from + static_cast<ptrdiff_t>(a) * 4;
+      uint8_t* d = to + (static_cast<ptrdiff_t>(at.x) + a) * 4;
+      switch (runs[i] & 3) {
+        case kCopyRun:
+          std::memcpy(d, s, static_cast<size_t>(b - a) * 4);
+          break;
+        case kBlendRun:
+          BlendRow(s, d, b - a);
+          break;
+        default:
+          break;
+      }
+    }
+  }
+}
+
 // A copy kept as a surface, onto the window's surface as the software renderer
 // blits a texture's at its own size, inside the renderer's clip.
-void SdlPainter::Blit(SDL_Surface* copy, const SDL_Rect& at) {
+void SdlPainter::Blit(SDL_Surface* copy, const AlphaRuns* runs, const SDL_Rect& at) {
   SDL_Window* window = SDL_RenderGetWindow(r_);
   SDL_Surface* screen = window && !SDL_GetRenderTarget(r_) ? SDL_GetWindowSurface(window) : nullptr;
   if (!screen) return;
   SDL_RenderFlush(r_);
   SDL_Rect clip{0, 0, screen->w, screen->h};
   if (SDL_RenderIsClipEnabled(r_)) SDL_RenderGetClipRect(r_, &clip);
+  // Blended at no modulation (most copies: a card, a panel), by its runs.
+  Uint8 red = 0, green = 0, blue = 0, alpha = 0;
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  SDL_GetSurfaceColorMod(copy, &red, &green, &blue);
+  SDL_GetSurfaceAlphaMod(copy, &alpha);
+  SDL_GetSurfaceBlendMode(copy, &mode);
+  const uint32_t format = screen->format->format;
+  if (runs && mode == SDL_BLENDMODE_BLEND && (red & green & blue & alpha) == 255 &&
+      copy->format->format == SDL_PIXELFORMAT_ARGB8888 &&
+      (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) &&
+      (!SDL_MUSTLOCK(screen) || SDL_LockSurface(screen) == 0)) {
+    BlitRuns(copy, *runs, screen, at, clip);
+    if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
+    return;
+  }
   SDL_SetClipRect(screen, &clip);
   SDL_Rect d = at;
   SDL_BlitSurface(copy, nullptr, screen, &d);
@@ -1339,7 +1481,7 @@ void SdlPainter::DrawSprite(const DrawItem& it, const SdlView& v, const Placed& 
       SDL_SetSurfaceAlphaMod(placed.surface, To8(it.color.a));
       SDL_SetSurfaceBlendMode(placed.surface,
                               pic->opaque && it.color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-      Blit(placed.surface, {whole.x + crop.x, whole.y + crop.y, crop.w, crop.h});
+      Blit(placed.surface, placed.runs, {whole.x + crop.x, whole.y + crop.y, crop.w, crop.h});
       return;
     }
     tex = placed.scaled;

@@ -125,6 +125,17 @@ class SdlPainter {
   // the software renderer makes it.
   static void BlendFillRows(uint8_t* first, int pitch, int w, int h, uint8_t red, uint8_t green, uint8_t blue,
                             uint8_t alpha, bool withAlpha);
+  // Where an ARGB copy is opaque, clear or neither, row by row: the first h + 1
+  // entries are where each row's runs start, each run (its end << 2 | kind).
+  using AlphaRuns = std::vector<uint32_t>;
+  static AlphaRuns RunsOf(const SDL_Surface* argb);
+  // SDL_BlitSurface's blended blit of the ARGB copy at at (no colour or alpha
+  // modulation) onto a 32-bit ARGB or XRGB screen inside clip, to SDL's pixels:
+  // the opaque runs copied, the clear ones skipped, the rest blended.
+  static void BlitRuns(const SDL_Surface* copy, const AlphaRuns& runs, SDL_Surface* screen, SDL_Rect at,
+                       SDL_Rect clip);
+  // SDL's blend of n ARGB pixels over 32-bit ones.
+  static void BlendRow(const uint8_t* src, uint8_t* dst, int n);
 
  private:
   struct TextEntry {
@@ -174,8 +185,9 @@ class SdlPainter {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool exact = false;
     uint64_t hash = 0;
-    SDL_Texture* scaled = nullptr;   // the copy at its size it is drawn from (software renderer)
-    SDL_Surface* surface = nullptr;  // or a copy blitted straight
+    SDL_Texture* scaled = nullptr;    // the copy at its size it is drawn from (software renderer)
+    SDL_Surface* surface = nullptr;   // or a copy blitted straight
+    const AlphaRuns* runs = nullptr;  // its runs (a copy with some alpha)
     bool empty() const { return x1 <= x0 || y1 <= y0; }
   };
   Placed Place(const DrawItem& it, const SdlView& v);
@@ -206,11 +218,12 @@ class SdlPainter {
   // Keeps the part crop of a whole stretch (or the part itself, taken over) as the
   // copy at w x h, used by frame.
   const ScaledEntry* KeepScaled(Picture& p, int srcW, int w, int h, const SDL_Rect& crop, SDL_Surface* whole,
-                                const SDL_Rect& keep, SDL_Surface* part, bool turned, uint64_t frame);
+                                const SDL_Rect& keep, SDL_Surface* part, AlphaRuns runs, bool turned,
+                                uint64_t frame);
   static bool Surfaced(bool turned);
   static SDL_Surface* Crop(SDL_Surface* whole, const SDL_Rect& crop);
   void DropCopy(const ScaledEntry& e);
-  void Blit(SDL_Surface* copy, const SDL_Rect& dst);
+  void Blit(SDL_Surface* copy, const AlphaRuns* runs, const SDL_Rect& dst);
 
   // One picture to read and scale ahead of its first frame.
   struct WarmJob {
@@ -236,6 +249,7 @@ class SdlPainter {
       SDL_Surface* whole;  // the stretch (of what the part needs), the part at keep in it, or
       SDL_Rect keep;
       SDL_Surface* part;  // only its part on the screen, for a copy kept as a surface
+      AlphaRuns runs;     // the part's
     };
     std::vector<Made> made;
     size_t cost = 0;  // pixels read and written, to guess its time
@@ -266,7 +280,8 @@ class SdlPainter {
     SDL_Surface* surface;
     uint64_t frame;  // the last Draw that used it: kept until that Draw is over
     size_t bytes;
-    bool big;  // too big for the cache: kept apart
+    bool big;          // too big for the cache: kept apart
+    AlphaRuns runs{};  // the surface's, when it has some alpha
   };
   std::vector<const Sprite*> loaded_;  // sprites whose backendData we set
   std::vector<std::unique_ptr<Picture>> pictures_;
