@@ -315,7 +315,7 @@ async function main() {
       ".records.filter((r) => /^addition/.test(r.scene)).length; } catch (e) { return -1; } })()");
     check(kept >= 5, 'the answers of the set are in the history after a reload (' + kept + ')');
 
-    // ---- keys alone: the arrows reach a card, Enter opens it, Enter answers ----
+    // ---- keys alone: the arrows reach a card, Enter opens it, a set answered by Enter ----
     {
       await until('the menu before the keys', (q) => q.scene === 'menu' && text(q, 'Add'), 10);
       // Arrows towards a place on the canvas until the highlight is there.
@@ -345,21 +345,30 @@ async function main() {
         p = await until('Enter opens the activity', (q) => /^addition/.test(q.scene || ''), 10);
         check(!!p, 'the arrows reach the Add card and Enter opens it (' + (p && p.scene) + ')');
       }
+      // A whole set by keys alone: each question's answer reached by the arrows, given by Enter.
       const boardOf = (q) => (q.texts || []).find((t) => /^\s*\d+\s*[+-]\s*\d+\s*=\s*\?/.test(t.t));
-      p = p && await until('a question to answer by keys', (q) => !!boardOf(q), 20);
-      if (p) {
-        const board = boardOf(p), m = board.t.match(/(\d+)\s*([+-])\s*(\d+)/);
+      let byKeys = 0;  // once given, the board shows the answer until the next question
+      const keysEnd = Date.now() + 150 * 1000;
+      while (p && Date.now() < keysEnd) {
+        p = await probe();
+        if (p.scene === 'winscene') break;
+        const board = boardOf(p);
+        if (!board) {
+          await new Promise((r) => setTimeout(r, 300));
+          continue;
+        }
+        const m = board.t.match(/(\d+)\s*([+-])\s*(\d+)/);
         const answer = String(m[2] === '+' ? +m[1] + +m[3] : +m[1] - +m[3]);
         const optionAt = (q) => (q.texts || []).find((t) => t.t === answer && t.y > 0 && t.y < q.height) || { x: -1e9, y: -1e9 };
-        p = await until('its answer on the screen', (q) => optionAt(q).x > -1e9, 10);
-        p = p && await keysTo('the answer ' + answer, optionAt,
-          (q) => Math.hypot(q.focusAt.x - optionAt(q).x, q.focusAt.y - optionAt(q).y) < 0.04 * q.height);
-        if (p) {
-          await page.keyboard.press('Enter');
-          const said = await until('Enter gives the answer', (q) => (q.texts || []).some((t) => t.t.replace(/\s+/g, '') === board.t.replace(/\s+/g, '').replace('?', answer)), 5);
-          check(!!said, 'the arrows reach the answer and Enter gives it (' + board.t + ' ' + answer + ')');
-        }
+        if (!await until('its answer on the screen', (q) => optionAt(q).x > -1e9, 10)) break;
+        if (!await keysTo('the answer ' + answer, optionAt,
+          (q) => Math.hypot(q.focusAt.x - optionAt(q).x, q.focusAt.y - optionAt(q).y) < 0.04 * q.height)) break;
+        await page.keyboard.press('Enter');
+        const said = await until('Enter gives the answer', (q) => (q.texts || []).some((t) => t.t.replace(/\s+/g, '') === board.t.replace(/\s+/g, '').replace('?', answer)), 5);
+        if (!check(!!said, 'the arrows reach the answer and Enter gives it (' + board.t + ' ' + answer + ')')) break;
+        byKeys++;
       }
+      check(p && p.scene === 'winscene', 'five answers by keys alone reach winscene (' + byKeys + ' given by Enter)');
       await page.keyboard.press('Escape');
       await until('home again after the keys', (q) => q.scene === 'menu', 10);
     }
