@@ -82,8 +82,10 @@ constexpr const char* kHelp =
     "  --version          the version and the commit it was built from\n"
     "  --help             this text\n"
     "\n"
-    "Escape goes home from an activity; in the menu it asks before quitting, and a second\n"
-    "Escape quits. Closing the window quits.\n";
+    "The arrows and Tab move a highlight between what a child can touch; Enter or Space\n"
+    "touches it (a game controller's d-pad and A do the same, B is back). Escape goes home\n"
+    "from an activity; in the menu it asks before quitting, and a second Escape quits.\n"
+    "Closing the window quits.\n";
 
 struct Options {
   bool fullscreen = false;
