@@ -1447,12 +1447,6 @@ void SdlPainter::DrawSprite(const DrawItem& it, const SdlView& v, const Placed& 
   // drawn size and no per-pixel recolouring. The colour is worked out as SDL
   // modulates a picture's.
   if (pic->uniform && !turned) {
-    auto mod = [&](int shift, float m) {
-      return static_cast<Uint8>(((pic->pixel >> shift) & 0xFF) * To8(m) / 255);
-    };
-    Uint8 alpha = mod(24, it.color.a);
-    SDL_SetRenderDrawBlendMode(r_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(r_, mod(16, it.color.r), mod(8, it.color.g), mod(0, it.color.b), alpha);
     // Cut to a little past the screen: the same pixels, in integers that fit.
     const float right = std::min(dst.x + dst.w, v.width + 2.f),
                 bottom = std::min(dst.y + dst.h, v.height + 2.f);
@@ -1460,14 +1454,7 @@ void SdlPainter::DrawSprite(const DrawItem& it, const SdlView& v, const Placed& 
     dst.y = std::max(dst.y, -2.f);
     dst.w = right - dst.x;
     dst.h = bottom - dst.y;
-    if (software_) {
-      SDL_Rect whole{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)),
-                     static_cast<int>(std::lround(dst.w)), static_cast<int>(std::lround(dst.h))};
-      Fill(whole, mod(16, it.color.r), mod(8, it.color.g), mod(0, it.color.b), alpha);
-    } else {
-      SDL_RenderFillRectF(r_, &dst);
-    }
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    FillUniform(*pic, it.color, dst);
     return;
   }
   if (software_ && flip == 0) {
@@ -1537,6 +1524,26 @@ void SdlPainter::DrawSprite(const DrawItem& it, const SdlView& v, const Placed& 
   }
 }
 
+// A picture of one colour drawn as a fill of it, modulated as SDL modulates a
+// picture's colour.
+void SdlPainter::FillUniform(const Picture& pic, Color color, const SDL_FRect& dst) {
+  auto mod = [&](int shift, float m) {
+    return static_cast<Uint8>(((pic.pixel >> shift) & 0xFF) * To8(m) / 255);
+  };
+  const Uint8 red = mod(16, color.r), green = mod(8, color.g), blue = mod(0, color.b),
+              alpha = mod(24, color.a);
+  SDL_SetRenderDrawBlendMode(r_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(r_, red, green, blue, alpha);
+  if (software_) {
+    SDL_Rect whole{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)),
+                   static_cast<int>(std::lround(dst.w)), static_cast<int>(std::lround(dst.h))};
+    Fill(whole, red, green, blue, alpha);
+  } else {
+    SDL_RenderFillRectF(r_, &dst);
+  }
+  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+}
+
 void SdlPainter::DrawOverlay(const DrawItem& it, const SdlView& v) {
   Picture* pic = Find(it.sprite);
   if (!pic) return;
@@ -1545,21 +1552,7 @@ void SdlPainter::DrawOverlay(const DrawItem& it, const SdlView& v) {
   // A veil of one colour (the menu's fade from white) is a fill: stretching its
   // picture over a 4K screen every frame of the fade cost 49 ms.
   if (pic->uniform) {
-    auto mod = [&](int shift, float m) {
-      return static_cast<Uint8>(((pic->pixel >> shift) & 0xFF) * To8(m) / 255);
-    };
-    Uint8 alpha = mod(24, it.color.a);
-    SDL_FRect f{r.x, v.height - (r.y + r.h), r.w, r.h};
-    SDL_SetRenderDrawBlendMode(r_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(r_, mod(16, it.color.r), mod(8, it.color.g), mod(0, it.color.b), alpha);
-    if (software_) {
-      SDL_Rect whole{static_cast<int>(std::lround(f.x)), static_cast<int>(std::lround(f.y)),
-                     static_cast<int>(std::lround(f.w)), static_cast<int>(std::lround(f.h))};
-      Fill(whole, mod(16, it.color.r), mod(8, it.color.g), mod(0, it.color.b), alpha);
-    } else {
-      SDL_RenderFillRectF(r_, &f);
-    }
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    FillUniform(*pic, it.color, {r.x, v.height - (r.y + r.h), r.w, r.h});
     return;
   }
   pic->keepOriginal = true;

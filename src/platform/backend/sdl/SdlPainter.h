@@ -178,6 +178,7 @@ class SdlPainter {
   void DrawOverlay(const DrawItem& it, const SdlView& v);
   static bool Invisible(const DrawItem& it);
   void Fill(const SDL_Rect& r, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha);
+  void FillUniform(const Picture& pic, Color color, const SDL_FRect& dst);
   // An item's place on the screen: the pixels it may touch (empty: none), and
   // whether it is drawn pixel for pixel (a plain copy or a fill at whole pixels),
   // so that a part of it can be drawn again alone and match the rest.
