@@ -190,6 +190,38 @@ void BM_CopyBlendedByRuns(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyBlendedByRuns)->Unit(benchmark::kMillisecond);
 
+// A translucent panel (every pixel half see-through, as the grown-ups' screens'
+// panels) the size of the screen, blended by SDL and by the painter.
+SDL_Surface* Panel() {
+  SDL_Surface* p = SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_FillRect(p, nullptr, SDL_MapRGBA(p->format, 250, 240, 200, 170));
+  return p;
+}
+
+void BM_PanelBlendedBySdl(benchmark::State& state) {
+  Screen s;
+  SDL_Surface* panel = Panel();
+  SDL_SetSurfaceBlendMode(panel, SDL_BLENDMODE_BLEND);
+  for (auto _ : state) {
+    SDL_Rect at{0, 0, kScreenW, kScreenH};
+    SDL_BlitSurface(panel, nullptr, s.surface, &at);
+  }
+  SDL_FreeSurface(panel);
+}
+BENCHMARK(BM_PanelBlendedBySdl)->Unit(benchmark::kMillisecond);
+
+void BM_PanelBlendedByRuns(benchmark::State& state) {
+  Screen s;
+  SDL_Surface* panel = Panel();
+  const tt::SdlPainter::AlphaRuns runs = tt::SdlPainter::RunsOf(panel);
+  for (auto _ : state) {
+    tt::SdlPainter::BlitRuns(panel, runs, s.surface, {0, 0, kScreenW, kScreenH}, {0, 0, kScreenW, kScreenH});
+    benchmark::DoNotOptimize(s.surface->pixels);
+  }
+  SDL_FreeSurface(panel);
+}
+BENCHMARK(BM_PanelBlendedByRuns)->Unit(benchmark::kMillisecond);
+
 // The floor: one copy of the screen's pixels.
 void BM_ScreenCopy(benchmark::State& state) {
   std::vector<Uint32> a(static_cast<size_t>(kScreenW) * kScreenH, 1), b(a.size());

@@ -249,7 +249,6 @@ bool MakeItem(const Component* c, DrawItem& it) {
   } else {
     return false;
   }
-  if (it.color.a <= 0) return false;
   it.position = o->position();
   it.rotation = o->rotation();
   return true;
@@ -270,7 +269,7 @@ void ParticleItems(const ParticleSystem* ps, std::vector<DrawItem>& out) {
   }
 }
 
-void CollectUI(SceneObject* o, std::vector<DrawItem>& out) {
+void CollectUI(SceneObject* o, std::vector<DrawItem>& out, std::vector<DrawItem>& waiting) {
   if (!o->activeInHierarchy()) return;
   for (const auto& c : o->components()) {
     if (!c->enabled()) continue;
@@ -283,13 +282,13 @@ void CollectUI(SceneObject* o, std::vector<DrawItem>& out) {
     DrawItem it;
     if (MakeItem(c.get(), it)) {
       it.ui = true;
-      out.push_back(it);
+      (it.color.a > 0 ? out : waiting).push_back(it);
     }
   }
-  for (size_t i = 0; i < o->childCount(); ++i) CollectUI(o->child(i), out);
+  for (size_t i = 0; i < o->childCount(); ++i) CollectUI(o->child(i), out, waiting);
 }
 
-void CollectWorld(SceneObject* o, std::vector<Keyed>& out,
+void CollectWorld(SceneObject* o, std::vector<Keyed>& out, std::vector<DrawItem>& waiting,
                   std::vector<std::pair<int, SceneObject*>>& canvases,
                   const std::vector<const SpriteMask*>& masks, size_t& seq) {
   if (!o->activeInHierarchy()) return;
@@ -309,6 +308,10 @@ void CollectWorld(SceneObject* o, std::vector<Keyed>& out,
     if (!g) continue;
     DrawItem it;
     if (!MakeItem(g, it)) continue;
+    if (it.color.a <= 0) {
+      waiting.push_back(it);
+      continue;
+    }
     if (auto* sr = dynamic_cast<const SpriteRenderer*>(g);
         sr && sr->maskInteraction != MaskInteraction::None) {
       if (const SpriteMask* m = MaskFor(sr->bounds(), masks)) {
@@ -318,13 +321,14 @@ void CollectWorld(SceneObject* o, std::vector<Keyed>& out,
     }
     out.push_back({g->sortingOrder, it.position.z, seq++, it});
   }
-  for (size_t i = 0; i < o->childCount(); ++i) CollectWorld(o->child(i), out, canvases, masks, seq);
+  for (size_t i = 0; i < o->childCount(); ++i) CollectWorld(o->child(i), out, waiting, canvases, masks, seq);
 }
 
 }  // namespace
 
 void BuildDrawList(DrawList& out) {
   out.items.clear();
+  out.waiting.clear();
   Engine& e = Engine::Get();
   std::vector<SceneObject*> roots;
   if (Scene* s = e.activeScene()) {
@@ -337,7 +341,7 @@ void BuildDrawList(DrawList& out) {
   std::vector<Keyed> world;
   std::vector<std::pair<int, SceneObject*>> canvases;
   size_t seq = 0;
-  for (SceneObject* r : roots) CollectWorld(r, world, canvases, masks, seq);
+  for (SceneObject* r : roots) CollectWorld(r, world, out.waiting, canvases, masks, seq);
   std::stable_sort(world.begin(), world.end(), [](const Keyed& a, const Keyed& b) {
     if (a.order != b.order) return a.order < b.order;
     if (a.z != b.z) return a.z > b.z;
@@ -345,7 +349,7 @@ void BuildDrawList(DrawList& out) {
   });
   for (auto& k : world) out.items.push_back(k.item);
   std::stable_sort(canvases.begin(), canvases.end(), [](auto& a, auto& b) { return a.first < b.first; });
-  for (auto& [order, root] : canvases) CollectUI(root, out.items);
+  for (auto& [order, root] : canvases) CollectUI(root, out.items, out.waiting);
 
   // Immediate mode last: higher depth first, so lower depth ends on top.
   std::vector<size_t> idx(Overlay().size());

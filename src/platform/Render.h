@@ -215,6 +215,9 @@ struct DrawItem {
 
 struct DrawList {
   std::vector<DrawItem> items;
+  // At no alpha now (a title about to fade in): never drawn, but read and scaled
+  // with a frame held back for its pictures, so that its first frame has them.
+  std::vector<DrawItem> waiting;
 };
 
 // Fills the list with everything visible in the active scene and kept objects, in

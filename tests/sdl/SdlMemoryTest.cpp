@@ -152,6 +152,31 @@ TEST_F(SdlMemoryTest, PicturesNoLongerDrawnAreLetGoAndReadAgainWhenDrawn) {
   EXPECT_EQ(Pixel(320 - 4 * 36 - 50, 180)[0], 200);
 }
 
+// Panels of one picture at sizes of their own are each drawn from a copy at their
+// size, frame after frame; one of them changing size every frame is not copied anew
+// each time.
+TEST_F(SdlMemoryTest, OnePictureAtSeveralSteadySizesHasACopyOfEach) {
+  Image("t_halves", {4, 2}, {-4, 2});
+  Image("t_halves", {3, 1.5f}, {4, 2});
+  Image("t_halves", {2, 1}, {-4, -2});
+  const size_t steady = (144u * 72u + 108u * 54u + 72u * 36u) * 4u;
+  for (int i = 0; i < 3; ++i) Step();
+  const auto* pic = static_cast<const SdlPainter::Picture*>(Assets::GetSprite("t_halves")->backendData);
+  ASSERT_NE(pic, nullptr);
+  EXPECT_EQ(painter().heldPictureTextures(), 3u);
+  EXPECT_EQ(painter().heldPictureBytes(), steady);
+  EXPECT_EQ(pic->texture, nullptr) << "no longer stretched from the file's pixels";
+
+  UIImage* pulse = Image("t_halves", {1, 0.5f}, {4, -2});
+  for (int i = 0; i < 8; ++i) {
+    pulse->size = {1 + 0.1f * i, 0.5f + 0.05f * i};
+    Step();
+  }
+  // The steady three and the file's pixels the pulse is stretched from.
+  EXPECT_EQ(painter().heldPictureTextures(), 4u);
+  EXPECT_NE(pic->texture, nullptr);
+}
+
 TEST_F(SdlMemoryTest, OneColourPicturesAreFillsWithNoScaledCopy) {
   UIImage* veil = Image("t_plain", {40, 20});  // the whole screen and more
   veil->color = {0.5f, 1, 1, 1};
@@ -386,6 +411,35 @@ TEST_F(SdlPrepareTest, AFrameHeldBackForItsPicturesLooksAsIfDrawnAtOnce) {
   EXPECT_EQ(differ, 0u);
   EXPECT_EQ(painter().heldPictureTextures(), copies);
   EXPECT_EQ(painter().heldPictureBytes(), bytes);
+}
+
+// What waits at no alpha (a title about to fade in) is read and rasterised with the
+// frame held back, so the frame it first shows in has nothing left to make.
+TEST_F(SdlPrepareTest, WhatWaitsAtNoAlphaIsPreparedWithTheHeldFrame) {
+  Dress();
+  UIImage* card = Image("t_halves", {5, 2.5f}, {0, 0});
+  card->color = {1, 1, 1, 0};
+  SceneObject* o = NewObject("Title", FindObject("UI"));
+  auto* title = o->AddComponent<UIText>();
+  title->text = "Soon";
+  title->fontSize = 2;
+  title->color = {0, 0, 0, 0};
+  Step();
+  ASSERT_TRUE(window.preparing());
+  for (int i = 0; i < 1000 && window.preparing(); ++i) {
+    window.ContinuePreparing();
+    SDL_Delay(1);
+  }
+  ASSERT_FALSE(window.preparing());
+  const uint64_t texts = painter().textRasterisations(), drawn = window.framesDrawn();
+  const size_t copies = painter().heldPictureTextures();
+  card->color = {1, 1, 1, 0.1f};
+  title->color = {0, 0, 0, 0.1f};
+  Step();
+  EXPECT_FALSE(window.preparing()) << "nothing left to read";
+  EXPECT_EQ(window.framesDrawn(), drawn + 1);
+  EXPECT_EQ(painter().textRasterisations(), texts) << "the title was rasterised ahead";
+  EXPECT_EQ(painter().heldPictureTextures(), copies) << "the card was copied ahead";
 }
 
 // Destroys its object in the frame's update: drawn once more, gone right after.

@@ -260,7 +260,8 @@ void SdlPainter::ReleasePicture(Picture& p) {
     it = scaled_.erase(it);
   }
   p.keepOriginal = false;
-  p.lastW = p.lastH = 0;
+  p.lastSizes.clear();
+  p.sizesNow.clear();
 }
 
 // Every couple of seconds, what the drawn frames of the last two did not show is
@@ -491,12 +492,11 @@ constexpr int kWorkers = 2;
 
 // What Place will do with each picture of the list: read it, copy it at a size.
 // Decided item by item in order, as Place decides, from what is held now.
-std::vector<std::unique_ptr<SdlPainter::WarmJob>> SdlPainter::Plan(const DrawList& list, const SdlView& v) {
+std::vector<std::unique_ptr<SdlPainter::WarmJob>> SdlPainter::Plan(const DrawList& list, const SdlView& v,
+                                                                   bool waitingToo) {
   std::vector<std::unique_ptr<WarmJob>> jobs;
   if (!software_) return jobs;
   std::unordered_map<const Sprite*, WarmJob*> bySprite;
-  // lastW, lastH as Place leaves them, by picture (or sprite not read yet).
-  std::unordered_map<const void*, std::pair<int, int>> last;
   auto jobFor = [&](const Sprite* s, Picture* pic) -> WarmJob* {
     if (auto it = bySprite.find(s); it != bySprite.end()) return it->second;
     auto job = std::make_unique<WarmJob>();
@@ -511,9 +511,17 @@ std::vector<std::unique_ptr<SdlPainter::WarmJob>> SdlPainter::Plan(const DrawLis
   const uint64_t next = frame_ + 1;  // the frame that will draw the list
   // What is under a background already read is not drawn; one not read yet is read.
   const int first = CoveringItem(list, v);
-  for (size_t i = static_cast<size_t>(std::max(0, first)); i < list.items.size(); ++i) {
-    const DrawItem& it = list.items[i];
-    if (it.kind == DrawItem::Kind::Text || Invisible(it) || !it.sprite || it.sprite->file.empty()) continue;
+  std::vector<const DrawItem*> items;
+  for (size_t i = static_cast<size_t>(std::max(0, first)); i < list.items.size(); ++i)
+    items.push_back(&list.items[i]);
+  if (waitingToo) {
+    for (const DrawItem& it : list.waiting) items.push_back(&it);
+  }
+  for (const DrawItem* item : items) {
+    const DrawItem& it = *item;
+    if (it.kind == DrawItem::Kind::Text || (!waitingToo && Invisible(it)) || !it.sprite ||
+        it.sprite->file.empty())
+      continue;
     if (it.clip && (it.clipRect.w <= 0 || it.clipRect.h <= 0)) continue;
     const Sprite* s = it.sprite;
     if (s->backendData == &failedMark) continue;
@@ -541,12 +549,8 @@ std::vector<std::unique_ptr<SdlPainter::WarmJob>> SdlPainter::Plan(const DrawLis
                    static_cast<int>(std::lround(w * fill)), static_cast<int>(std::lround(h))};
     if (whole.w <= 0 || whole.h <= 0) continue;
     SDL_Rect crop = OnScreen(whole, v, turned);
-    const void* key = pic ? static_cast<const void*>(pic) : s;
-    auto [lastW, lastH] = last.count(key) ? last[key]
-                          : pic           ? std::pair<int, int>{pic->lastW, pic->lastH}
-                                          : std::pair<int, int>{0, 0};
-    last[key] = {whole.w, whole.h};
-    const bool settled = lastW == 0 || (whole.w == lastW && whole.h == lastH);
+    // As Place will decide it in that frame; a picture not read yet was never drawn.
+    const bool settled = !pic || pic->Settled(whole.w, whole.h, next);
     if (!pic) {
       // Not read yet: the worker decides from the file's size whether it is a copy.
       if (settled) {
@@ -725,10 +729,12 @@ void SdlPainter::Install(WarmJob& job) {
 
 void SdlPainter::Prepare(const DrawList& list, const SdlView& v) {
   if (preparing()) return;
-  jobs_ = Plan(list, v);
+  jobs_ = Plan(list, v, true);
   warmView_ = v;
-  for (const DrawItem& it : list.items) {
-    if (it.kind == DrawItem::Kind::Text) warmTexts_.push_back(it);
+  for (const auto* items : {&list.items, &list.waiting}) {
+    for (const DrawItem& it : *items) {
+      if (it.kind == DrawItem::Kind::Text) warmTexts_.push_back(it);
+    }
   }
   if (!workersStarted_) {
     workersStarted_ = true;
@@ -971,7 +977,8 @@ SdlPainter::Placed SdlPainter::Place(const DrawItem& it, const SdlView& v) {
         tex = FindScaled(*pic, srcW, whole.w, whole.h, crop, turned);
         // A size that changes every frame (a pulse, a fill) is scaled as it is drawn:
         // a copy per size would be made once and never used again.
-        bool settled = pic->lastW == 0 || (whole.w == pic->lastW && whole.h == pic->lastH);
+        // Several items of one picture at their own steady sizes (panels) are settled.
+        bool settled = pic->Settled(whole.w, whole.h, frame_);
         // One too big for the cache is copied when it is drawn again: first
         // shown, or drawn in the last frame too.
         bool big = static_cast<size_t>(whole.w) * whole.h * 4 > kMaxScaledPicture;
@@ -983,8 +990,7 @@ SdlPainter::Placed SdlPainter::Place(const DrawItem& it, const SdlView& v) {
         pic->keepOriginal = true;
         out.exact = !turned;
       }
-      pic->lastW = whole.w;
-      pic->lastH = whole.h;
+      pic->DrawnAt(whole.w, whole.h, frame_);
       out.scaled = tex ? tex->texture : nullptr;
       out.surface = tex ? tex->surface : nullptr;
       out.runs = tex && !tex->runs.empty() ? &tex->runs : nullptr;
@@ -1316,30 +1322,34 @@ SdlPainter::AlphaRuns SdlPainter::RunsOf(const SDL_Surface* s) {
 // over 32-bit pixels): each colour byte source times alpha plus screen times the
 // rest, each shifted down by 8; the fourth byte source alpha times 255 plus screen
 // times the rest, so; alpha 0 leaves the screen's pixel, 255 puts the source's.
-// Four pixels at a time, as the fill.
+// Eight pixels at a time; where the processor has AVX2 the same code is built for
+// it too (translucent panels over a 4K screen are most of such a frame).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void SdlPainter::BlendRow(const uint8_t* src, uint8_t* dst, int n) {
-  typedef uint8_t Bytes __attribute__((vector_size(16)));
-  typedef uint16_t Wide __attribute__((vector_size(32)));
-  typedef uint32_t Quads __attribute__((vector_size(16)));
+  typedef uint8_t Bytes __attribute__((vector_size(32)));
+  typedef uint16_t Wide __attribute__((vector_size(64)));
+  typedef uint32_t Quads __attribute__((vector_size(32)));
   Bytes alphaByte{};
-  for (int i = 3; i < 16; i += 4) alphaByte[i] = 0xFF;
+  for (int i = 3; i < 32; i += 4) alphaByte[i] = 0xFF;
   int x = 0;
-  for (; x + 4 <= n; x += 4, src += 16, dst += 16) {
+  for (; x + 8 <= n; x += 8, src += 32, dst += 32) {
     Quads q;
-    std::memcpy(&q, src, 16);
+    std::memcpy(&q, src, 32);
     Quads a4 = q >> 24;
     a4 |= a4 << 8;
     a4 |= a4 << 16;
     Bytes s, d, a;
-    std::memcpy(&s, src, 16);
-    std::memcpy(&d, dst, 16);
-    std::memcpy(&a, &a4, 16);
+    std::memcpy(&s, src, 32);
+    std::memcpy(&d, dst, 32);
+    std::memcpy(&a, &a4, 32);
     const Wide mixed =
         ((__builtin_convertvector(s, Wide) * __builtin_convertvector(a | alphaByte, Wide)) >> 8) +
         ((__builtin_convertvector(d, Wide) * __builtin_convertvector(Bytes(~a), Wide)) >> 8);
     const Bytes full = reinterpret_cast<Bytes>(a == 0xFF), clear = reinterpret_cast<Bytes>(a == 0);
     const Bytes out = (__builtin_convertvector(mixed, Bytes) & ~(full | clear)) | (s & full) | (d & clear);
-    std::memcpy(dst, &out, 16);
+    std::memcpy(dst, &out, 32);
   }
   for (; x < n; ++x, src += 4, dst += 4) {
     const unsigned a = src[3];

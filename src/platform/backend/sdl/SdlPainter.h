@@ -3,6 +3,7 @@
 // hung on the sprite, texts rasterised once and kept in a bounded cache.
 #include <SDL_rect.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -73,12 +74,30 @@ class SdlPainter {
     int w = 0, h = 0;
     bool opaque = false;  // every pixel opaque: drawn without blending, in the screen's format
     bool keepOriginal = false;
-    bool broken = false;       // the file could not be read again
-    bool uniform = false;      // every pixel this colour (ARGB): drawn as a filled rectangle
-    uint32_t pixel = 0;        // drawn at its own size, turned, flipped or at changing sizes
-    double drawnAt = 0;        // game time of the last frame that drew it
-    int lastW = 0, lastH = 0;  // the last drawn size (software renderer)
-    double paintedAt = 0;      // game time it was last drawn again, not only shown
+    bool broken = false;   // the file could not be read again
+    bool uniform = false;  // every pixel this colour (ARGB): drawn as a filled rectangle
+    uint32_t pixel = 0;    // drawn at its own size, turned, flipped or at changing sizes
+    double drawnAt = 0;    // game time of the last frame that drew it
+    // Sizes of the last frame that drew it, and of the frame drawing it now
+    // (software renderer): a size drawn in the last one is settled.
+    std::vector<std::pair<int, int>> lastSizes, sizesNow;
+    uint64_t sizesFrame = 0;
+    // Whether it is drawn at w x h from a settled size, as the next frame drawing it
+    // decides it: never drawn yet, or drawn at this size in its last drawn frame.
+    bool Settled(int w, int h, uint64_t frame) const {
+      const auto& last = sizesFrame == frame || sizesNow.empty() ? lastSizes : sizesNow;
+      return last.empty() || std::find(last.begin(), last.end(), std::pair<int, int>{w, h}) != last.end();
+    }
+    void DrawnAt(int w, int h, uint64_t frame) {
+      if (sizesFrame != frame) {
+        if (!sizesNow.empty()) lastSizes.swap(sizesNow);
+        sizesNow.clear();
+        sizesFrame = frame;
+      }
+      if (std::find(sizesNow.begin(), sizesNow.end(), std::pair<int, int>{w, h}) == sizesNow.end())
+        sizesNow.emplace_back(w, h);
+    }
+    double paintedAt = 0;  // game time it was last drawn again, not only shown
     uint64_t paintedFrame = 0;
   };
   // nullptr when the file cannot be read (one log line, once).
@@ -255,7 +274,9 @@ class SdlPainter {
     std::vector<Made> made;
     size_t cost = 0;  // pixels read and written, to guess its time
   };
-  std::vector<std::unique_ptr<WarmJob>> Plan(const DrawList& list, const SdlView& v);
+  // What the list's next frame would read and scale; with waitingToo, also what
+  // waits at no alpha (a frame held back prepares it; it never holds one back).
+  std::vector<std::unique_ptr<WarmJob>> Plan(const DrawList& list, const SdlView& v, bool waitingToo = false);
   static void Work(WarmJob& job);
   void Install(WarmJob& job);
   static void FreeJob(WarmJob& job);
