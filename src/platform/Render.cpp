@@ -261,6 +261,7 @@ void ParticleItems(const ParticleSystem* ps, std::vector<DrawItem>& out) {
     float size = ps->startSize + (ps->endSize - ps->startSize) * k;
     DrawItem it;
     it.sprite = ps->sprite;
+    it.particle = true;
     it.position = p.pos;
     it.rotation = p.angle;
     it.size = {size, size};

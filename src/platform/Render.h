@@ -211,6 +211,7 @@ struct DrawItem {
   Rect screenRect;  // overlay only
   float wrapWidth = 0;
   bool ui = false;
+  bool particle = false;  // one of a particle system's: its size changes as it lives
 };
 
 struct DrawList {

@@ -260,6 +260,7 @@ void SdlPainter::ReleasePicture(Picture& p) {
     it = scaled_.erase(it);
   }
   p.keepOriginal = false;
+  p.lastW = p.lastH = 0;
   p.lastSizes.clear();
   p.sizesNow.clear();
 }
@@ -497,6 +498,8 @@ std::vector<std::unique_ptr<SdlPainter::WarmJob>> SdlPainter::Plan(const DrawLis
   std::vector<std::unique_ptr<WarmJob>> jobs;
   if (!software_) return jobs;
   std::unordered_map<const Sprite*, WarmJob*> bySprite;
+  // The last size drawn so far in the list, by picture (or sprite not read yet).
+  std::unordered_map<const void*, std::pair<int, int>> last;
   auto jobFor = [&](const Sprite* s, Picture* pic) -> WarmJob* {
     if (auto it = bySprite.find(s); it != bySprite.end()) return it->second;
     auto job = std::make_unique<WarmJob>();
@@ -550,7 +553,12 @@ std::vector<std::unique_ptr<SdlPainter::WarmJob>> SdlPainter::Plan(const DrawLis
     if (whole.w <= 0 || whole.h <= 0) continue;
     SDL_Rect crop = OnScreen(whole, v, turned);
     // As Place will decide it in that frame; a picture not read yet was never drawn.
-    const bool settled = !pic || pic->Settled(whole.w, whole.h, next);
+    // A particle's last size is the last item's of its picture, so far in this list.
+    const void* key = pic ? static_cast<const void*>(pic) : s;
+    bool settled = !pic || pic->Settled(whole.w, whole.h, next, it.particle);
+    if (auto here = last.find(key); it.particle && here != last.end())
+      settled = here->second == std::pair<int, int>{whole.w, whole.h};
+    last[key] = {whole.w, whole.h};
     if (!pic) {
       // Not read yet: the worker decides from the file's size whether it is a copy.
       if (settled) {
@@ -978,7 +986,7 @@ SdlPainter::Placed SdlPainter::Place(const DrawItem& it, const SdlView& v) {
         // A size that changes every frame (a pulse, a fill) is scaled as it is drawn:
         // a copy per size would be made once and never used again.
         // Several items of one picture at their own steady sizes (panels) are settled.
-        bool settled = pic->Settled(whole.w, whole.h, frame_);
+        bool settled = pic->Settled(whole.w, whole.h, frame_, it.particle);
         // One too big for the cache is copied when it is drawn again: first
         // shown, or drawn in the last frame too.
         bool big = static_cast<size_t>(whole.w) * whole.h * 4 > kMaxScaledPicture;

@@ -74,21 +74,27 @@ class SdlPainter {
     int w = 0, h = 0;
     bool opaque = false;  // every pixel opaque: drawn without blending, in the screen's format
     bool keepOriginal = false;
-    bool broken = false;   // the file could not be read again
-    bool uniform = false;  // every pixel this colour (ARGB): drawn as a filled rectangle
-    uint32_t pixel = 0;    // drawn at its own size, turned, flipped or at changing sizes
-    double drawnAt = 0;    // game time of the last frame that drew it
+    bool broken = false;       // the file could not be read again
+    bool uniform = false;      // every pixel this colour (ARGB): drawn as a filled rectangle
+    uint32_t pixel = 0;        // drawn at its own size, turned, flipped or at changing sizes
+    double drawnAt = 0;        // game time of the last frame that drew it
+    int lastW = 0, lastH = 0;  // the last drawn size (software renderer)
     // Sizes of the last frame that drew it, and of the frame drawing it now
     // (software renderer): a size drawn in the last one is settled.
     std::vector<std::pair<int, int>> lastSizes, sizesNow;
     uint64_t sizesFrame = 0;
     // Whether it is drawn at w x h from a settled size, as the next frame drawing it
-    // decides it: never drawn yet, or drawn at this size in its last drawn frame.
-    bool Settled(int w, int h, uint64_t frame) const {
+    // decides it: never drawn yet, or drawn at this size in its last drawn frame. A
+    // particle's is settled only at the size last drawn, whatever drew it: a swarm of
+    // them shrinking would otherwise make a copy per size, each used once.
+    bool Settled(int w, int h, uint64_t frame, bool particle) const {
+      if (particle) return lastW == 0 || (w == lastW && h == lastH);
       const auto& last = sizesFrame == frame || sizesNow.empty() ? lastSizes : sizesNow;
       return last.empty() || std::find(last.begin(), last.end(), std::pair<int, int>{w, h}) != last.end();
     }
     void DrawnAt(int w, int h, uint64_t frame) {
+      lastW = w;
+      lastH = h;
       if (sizesFrame != frame) {
         if (!sizesNow.empty()) lastSizes.swap(sizesNow);
         sizesNow.clear();
