@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "activities/numbersense/CountController.h"
 #include "app/Game.h"
 #include "app/Launcher.h"
 #include "core/Activity.h"
@@ -172,7 +173,7 @@ class Gallery {
   }
 
   // ---- one shot: a fresh engine, fixed seeds, the scene opened as the menu would ----
-  void Open(const std::string& scene, int range = 20) {
+  void Open(const std::string& scene, int range = 20, uint64_t seed = kSeed) {
     tt::Engine::Get().Reset();
     tt::StaticArrays::Reset();
     tt::Application::Reset();
@@ -180,8 +181,8 @@ class Gallery {
     tt::AudioLog::Clear();
     tt::Preferences::SetInt("privacy", 1);
     tt::Preferences::SetInt(tt::StaticArrays::RANGE, range);
-    tt::Random::Seed(kSeed);
-    tt::EngineNoise::Seed(kSeed);
+    tt::Random::Seed(seed);
+    tt::EngineNoise::Seed(seed);
     scene_ = scene;
     if (scene == "startup") {
       tt::Engine::Get().Boot(0);
@@ -319,6 +320,27 @@ void Activity(Gallery& g, const tt::ActivityScene& scene) {
   // The answer shown: the board come forward, the piece in its place.
   g.RunFor(basic ? 1.0 : 1.5);
   g.Shot(name + "_answered", name + ": " + question + " answered");
+}
+
+// The counting scene with `count` to count, from the first seed that asks it, a few
+// seconds into the question: the baskets of ten and the loose rest, which the
+// fixed seed's question (under 19) does not show.
+void CountingWith(Gallery& g, int count) {
+  const std::string name = "counting_scene";
+  bool found = false;
+  for (uint64_t seed = 1; seed <= 2000 && !found; ++seed) {
+    tt::CountController::objectCount = 0;
+    g.Open(name, 100, seed);
+    g.Frame();  // the question is drawn at the scene's start
+    found = tt::CountController::objectCount == count;
+  }
+  if (!found) {
+    g.Problem("no seed asks to count " + std::to_string(count));
+    return;
+  }
+  g.RunFor(std::max(0.5, 4.0 - g.SinceOpen()));
+  const std::string n = std::to_string(count);
+  g.Shot(name + "_" + n, name + ": " + n + " to count, 4 s in");
 }
 
 // ---- the menu and its dialogs ----
@@ -531,6 +553,11 @@ void PlayEverything(Gallery& g) {
     for (const tt::ActivityScene& scene : a.scenes) {
       if (tt::SceneManager::BuildIndexOf(scene.name) >= 0) Activity(g, scene);
     }
+  }
+  // Baskets and loose ones in two rows; nine baskets and nine loose, the most there
+  // are to count beside the options; and the largest count, ten baskets.
+  if (tt::SceneManager::BuildIndexOf("counting_scene") >= 0) {
+    for (int count : {27, 99, 100}) CountingWith(g, count);
   }
 
   Reward(g, tt::RandomSpawner::kBalloons, "balloons", 5.0, "reward_balloons");

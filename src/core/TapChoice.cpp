@@ -22,6 +22,7 @@ class TapChooser : public Component {
   static inline Ref<TapChooser> instance;
   Ref<TapPiece> piece;
   Ref<SceneObject> glow;
+  const Sprite* plainGlow = nullptr;
 
   static TapChooser* Get() {
     if (TapChooser* c = instance.get()) return c;
@@ -30,7 +31,7 @@ class TapChooser : public Component {
     instance = Ref<TapChooser>(c);
     SceneObject* g = NewObject("TapGlow", o);
     auto* r = g->AddComponent<SpriteRenderer>();
-    r->sprite = Assets::GetSprite("chosen_glow");
+    r->sprite = c->plainGlow = Assets::GetSprite("chosen_glow");
     if (!r->sprite) LogError("missing picture 'chosen_glow'");
     g->SetActive(false);
     c->glow = Ref<SceneObject>(g);
@@ -124,7 +125,10 @@ void Choose(TapPiece* piece) {
   Tween::ScaleTo(o, piece->restScale * TapPiece::kLift, kLiftTime, Ease::OutBack);
   piece->Lifted(true);
   if (SceneObject* g = c->glow.get()) {
-    if (auto* r = g->GetComponent<SpriteRenderer>()) r->sortingOrder = piece->glowOrder;
+    if (auto* r = g->GetComponent<SpriteRenderer>()) {
+      r->sortingOrder = piece->glowOrder;
+      r->sprite = piece->glowPicture ? piece->glowPicture : c->plainGlow;
+    }
     g->SetActive(true);
     c->LateUpdate();
   }

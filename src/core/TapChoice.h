@@ -14,6 +14,8 @@
 
 namespace tt {
 
+struct Sprite;
+
 // What a draggable piece adds to be chosen by a tap: its press hooks call
 // PressBegan, DragBegan and Tapped; it says how it draws lifted and what it does
 // on a place.
@@ -24,6 +26,8 @@ class TapPiece : public Component {
 
   float glowSize = 1.4f;  // the piece's width at rest, world units
   int glowOrder = 1;      // just under the lifted piece
+  // The glow's picture, for a piece the plain one does not stand out from; none: the plain one.
+  const Sprite* glowPicture = nullptr;
   Vec3 restScale{1, 1, 1};
 
   bool chosen() const;

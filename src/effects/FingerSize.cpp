@@ -26,7 +26,9 @@ void FingerSize::Update() {
 }
 
 // A little over: a finger is not measured to the hundredth.
-float FingerSize::Least() const { return Units(leastMm + 0.3f); }
+float FingerSize::Reach(float leastMm) { return Units(leastMm + 0.3f); }
+
+float FingerSize::Least() const { return Reach(leastMm); }
 
 void FingerSize::FitColliders() {
   const float u = Least();

@@ -17,6 +17,8 @@ class FingerSize : public Component {
 
   // World units in mm millimetres on this screen now, 0 on a screen that is not small.
   static float Units(float mm);
+  // The hit area a FingerSize of leastMm gives now, world units (0: none grows).
+  static float Reach(float leastMm);
 
   void Awake() override;
   void Start() override;

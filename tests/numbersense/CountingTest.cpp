@@ -4,6 +4,8 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "activities/numbersense/BasketCountController.h"
 #include "numbersense/CountingComparingFixture.h"
@@ -116,6 +118,118 @@ TEST_F(Counting, BasketsOfTenFrom19On) {
       EXPECT_LE(std::abs(b->position().x) + BasketCountController::kBasketScale, 6.6f);
   }
 }
+
+// Where a press reaches a target: its own rectangle and, on a phone, the finger's
+// square round its centre.
+Rect Reach(Rect r, Vec2 least) {
+  const float w = std::max(r.w, least.x), h = std::max(r.h, least.y);
+  return {r.x + r.w / 2 - w / 2, r.y + r.h / 2 - h / 2, w, h};
+}
+
+bool Meet(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+float Gap(const Rect& a, const Rect& b) {
+  const float dx = std::max({0.f, a.x - (b.x + b.w), b.x - (a.x + a.w)});
+  const float dy = std::max({0.f, a.y - (b.y + b.h), b.y - (a.y + a.h)});
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+bool Inside(const Rect& r, const Rect& view) {
+  return r.x >= view.x - 1e-4f && r.y >= view.y - 1e-4f && r.x + r.w <= view.x + view.w + 1e-4f &&
+         r.y + r.h <= view.y + view.h + 1e-4f;
+}
+
+struct ScreenShape {
+  const char* name;
+  int width, height;
+  float ppi;
+};
+
+class CountingOnScreen : public Counting, public ::testing::WithParamInterface<ScreenShape> {};
+
+// Every count the activity asks, 1 to 100: each thing to count and each option on
+// the screen, a finger wide (12 mm) and 2 mm clear of every other target, the
+// corner buttons too; no picture of what is counted under an option, a corner
+// button or the progress bar's stars.
+TEST_P(CountingOnScreen, EveryCountIsOnScreenAndEachTargetAFingerApart) {
+  backend.SetScreenSize(GetParam().width, GetParam().height);
+  backend.SetPixelsPerInch(GetParam().ppi);
+  Open("counting_scene", 100);
+  const Rect view = Camera::main()->viewRect();
+  const float mm = static_cast<float>(Screen::height()) / view.h / GetParam().ppi * 25.4f;
+  struct Target {
+    std::string name;
+    Rect reach, picture;
+    bool counted;
+  };
+  std::vector<Rect> stars;
+  for (int k = 0; k < 5; ++k) {
+    if (SceneObject* s = FindObject("Progressbar/Bar/Star" + std::to_string(k), true))
+      stars.push_back(s->GetComponent<UIImage>()->rect());
+  }
+  ASSERT_EQ(stars.size(), 5u);
+  std::set<int> seen;
+  for (int s = 1; s <= 4000 && seen.size() < 100; ++s) {
+    StaticArrays::prevObjectcount = 0;
+    Load("counting_scene", static_cast<uint64_t>(s));
+    const int count = CountController::objectCount;
+    if (!seen.insert(count).second) continue;
+    SCOPED_TRACE("count " + std::to_string(count));
+    Engine::Get().Frame(0.6);  // grown in
+
+    std::vector<Target> targets;
+    auto add = [&](const std::string& name, bool counted) {
+      SceneObject* o = FindObject(name);
+      auto* box = o ? o->GetComponent<BoxCollider2D>() : nullptr;
+      if (!box || !box->enabled()) return;
+      ASSERT_EQ(Tween::Count(o), 0) << name << " still growing in";
+      targets.push_back({name, Reach(box->WorldBounds(), box->minHitSize),
+                         o->GetComponent<SpriteRenderer>()->bounds(), counted});
+    };
+    for (int i = 0; i < 18; ++i) add("object" + std::to_string(i), true);
+    for (int i = 0; i < 10; ++i) add("basket" + std::to_string(i), true);
+    for (int i = 0; i < 9; ++i) add("loose" + std::to_string(i), true);
+    for (int i = 0; i < 4; ++i) add("option" + std::to_string(i), false);
+    for (const char* name : {"Canvas/HomeButton", "Canvas/SpeakerButton"}) {
+      const UIImage* img = Find(name)->GetComponent<UIImage>();
+      targets.push_back({name, Reach(img->rect(), img->minHitSize), img->rect(), false});
+    }
+    ASSERT_EQ(static_cast<int>(targets.size()), (count <= 18 ? count : count / 10 + count % 10) + 6);
+
+    for (const Target& a : targets) {
+      // The corner buttons' own reach may run off into the screen's edge.
+      if (a.name.rfind("Canvas/", 0) != 0) {
+        EXPECT_TRUE(Inside(a.reach, view)) << a.name << " reaches off the screen";
+        EXPECT_TRUE(Inside(a.picture, view)) << a.name << " is drawn off the screen";
+      }
+      EXPECT_GE(std::min(a.reach.w, a.reach.h) * mm, 12 - 0.05f) << a.name;
+      for (const Target& b : targets) {
+        if (&a == &b) continue;
+        if (&a < &b) {
+          EXPECT_FALSE(Meet(a.reach, b.reach)) << a.name << " and " << b.name << " overlap";
+          EXPECT_GE(Gap(a.reach, b.reach) * mm, 2 - 0.05f) << a.name << " and " << b.name;
+        }
+        if (a.counted && !b.counted) {
+          EXPECT_FALSE(Meet(a.picture, b.picture)) << a.name << " under " << b.name;
+        }
+      }
+      for (const Rect& star : stars) {
+        if (a.counted) {
+          EXPECT_FALSE(Meet(a.picture, star)) << a.name << " under the progress bar";
+        }
+      }
+    }
+  }
+  EXPECT_EQ(seen.size(), 100u) << "not every count came up";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, CountingOnScreen,
+                         ::testing::Values(ScreenShape{"tablet", 1024, 768, 128},
+                                           ScreenShape{"phone", 844, 390, 155},
+                                           ScreenShape{"desktop", 1920, 1080, 96}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 // Every count of both ranges: four different numbers within the range, the
 // answer among them with its neighbours (or, at the ends, the next two).

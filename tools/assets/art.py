@@ -609,6 +609,20 @@ def chosen_glow():
                defs=defs)
 
 
+def chosen_glow_tile():
+    """The glow round a chosen yellow number tile, which the plain glow's yellow rim
+    runs into: a white line round the tile keeps the two apart, the rim and the halo go
+    wider and stronger, for the green ground the tiles stand on."""
+    defs = '<filter id="halo" x="-25%" y="-25%" width="150%" height="150%"><feGaussianBlur stdDeviation="5"/></filter>'
+    return doc(200, 200,
+               '<rect x="15" y="15" width="170" height="170" rx="44" fill="none" stroke="#FFA000" '
+               'stroke-width="26" filter="url(#halo)"/>'
+               '<rect x="21" y="21" width="158" height="158" rx="38" fill="none" stroke="#FFE45C" stroke-width="9"/>'
+               '<rect x="27.5" y="27.5" width="145" height="145" rx="31" fill="none" stroke="#FFFFFF" '
+               'stroke-width="5"/>',
+               defs=defs)
+
+
 def sign(kind, colour):
     return doc(100, 100, '<g transform="translate(0,5)">%s%s</g>'
                % (symbol_path(kind, 30, lighten(colour, -0.3)), '<g transform="translate(0,-4)">%s</g>'
@@ -991,6 +1005,7 @@ def sprite_recipes(twemoji_dir):
     add("number_tile", number_tile(), 1.4, 1.4)
     add("number_slot", doc(100, 100, dashed_slot(100)), 1.5, 1.5)
     add("chosen_glow", chosen_glow(), 2.0, 2.0)
+    add("chosen_glow_tile", chosen_glow_tile(), 2.0, 2.0)
     add("order_cue_ascending", order_cue(True), 1.4, 0.9)
     add("order_cue_descending", order_cue(False), 1.4, 0.9)
     for kind in CARDS:

@@ -82,6 +82,8 @@ void BuildSortingScene() {
     label->font = "andika";
     auto* drag = t->AddComponent<SortingDraggable>();
     drag->textMesh = label;
+    // The plain glow's yellow rim runs into the yellow tile's.
+    drag->glowPicture = Pic("chosen_glow_tile");
     t->AddComponent<ObjectEffects>();
     ctl->NumberObjects[static_cast<size_t>(i)] = t;
   }
