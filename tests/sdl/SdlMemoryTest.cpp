@@ -283,7 +283,8 @@ TEST(SdlBlendFill, GivesSdlsOwnPixels) {
 
 // A copy blended by its runs of opaque, clear and other pixels gives SDL_BlitSurface's
 // own pixels: every alpha, runs long and short, both kinds of 32-bit screen, the
-// copy cut by the clip and by the screen's edges.
+// copy cut by the clip and by the screen's edges; and so does an opaque copy in the
+// screen's own format copied row by row.
 TEST(SdlBlendBlit, GivesSdlsOwnPixels) {
   const Uint32 formats[] = {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888};
   // Where the copy goes and the clip, on a 64 x 48 screen.
@@ -311,6 +312,8 @@ TEST(SdlBlendBlit, GivesSdlsOwnPixels) {
   for (Uint32 format : formats) {
     SDL_Surface* theirs = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, format);
     SDL_Surface* ours = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, format);
+    SDL_Surface* opaque = SDL_ConvertSurfaceFormat(copy, format, 0);
+    SDL_SetSurfaceBlendMode(opaque, SDL_BLENDMODE_NONE);
     for (const auto& [at, clip] : places) {
       SCOPED_TRACE(std::string(SDL_GetPixelFormatName(format)) + " at " + std::to_string(at.x) + "," +
                    std::to_string(at.y) + " clip " + std::to_string(clip.x) + "," + std::to_string(clip.y));
@@ -320,11 +323,15 @@ TEST(SdlBlendBlit, GivesSdlsOwnPixels) {
       SDL_Rect d = at;
       SDL_BlitSurface(copy, nullptr, theirs, &d);
       SdlPainter::BlitRuns(copy, runs, ours, at, clip);
+      d = at;
+      SDL_BlitSurface(opaque, nullptr, theirs, &d);
+      SdlPainter::CopyRows(opaque, ours, at, clip);
       int differ = 0;
       for (int i = 0; i < 64 * 48; ++i)
         differ += static_cast<Uint32*>(theirs->pixels)[i] != static_cast<Uint32*>(ours->pixels)[i];
       EXPECT_EQ(differ, 0);
     }
+    SDL_FreeSurface(opaque);
     SDL_FreeSurface(ours);
     SDL_FreeSurface(theirs);
   }

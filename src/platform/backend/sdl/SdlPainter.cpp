@@ -1410,6 +1410,25 @@ void SdlPainter::BlitRuns(const SDL_Surface* copy, const AlphaRuns& runs, SDL_Su
   }
 }
 
+// As SDL_BlitSurface copies a surface of the screen's format with its corner at
+// at, inside clip and the screen.
+void SdlPainter::CopyRows(const SDL_Surface* copy, SDL_Surface* screen, SDL_Rect at, SDL_Rect clip) {
+  at.w = copy->w;
+  at.h = copy->h;
+  const SDL_Rect bounds{0, 0, screen->w, screen->h};
+  SDL_Rect area{};
+  if (!SDL_IntersectRect(&clip, &bounds, &clip) || !SDL_IntersectRect(&at, &clip, &area)) return;
+  const int bpp = copy->format->BytesPerPixel;
+  for (int y = 0; y < area.h; ++y) {
+    const uint8_t* from = static_cast<const uint8_t*>(copy->pixels) +
+                          static_cast<ptrdiff_t>(area.y - at.y + y) * copy->pitch +
+                          static_cast<ptrdiff_t>(area.x - at.x) * bpp;
+    uint8_t* to = static_cast<uint8_t*>(screen->pixels) + static_cast<ptrdiff_t>(area.y + y) * screen->pitch +
+                  static_cast<ptrdiff_t>(area.x) * bpp;
+    std::memcpy(to, from, static_cast<size_t>(area.w) * bpp);
+  }
+}
+
 // A copy kept as a surface, onto the window's surface as the software renderer
 // blits a texture's at its own size, inside the renderer's clip.
 void SdlPainter::Blit(SDL_Surface* copy, const AlphaRuns* runs, const SDL_Rect& at) {
@@ -1431,6 +1450,14 @@ void SdlPainter::Blit(SDL_Surface* copy, const AlphaRuns* runs, const SDL_Rect& 
       (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) &&
       (!SDL_MUSTLOCK(screen) || SDL_LockSurface(screen) == 0)) {
     BlitRuns(copy, *runs, screen, at, clip);
+    if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
+    return;
+  }
+  // An opaque copy in the screen's format (a background): row by row. SDL's copy
+  // moves 8 bytes at a time, or streams past the cache what is blended over next.
+  if (mode == SDL_BLENDMODE_NONE && (red & green & blue & alpha) == 255 && copy->format->format == format &&
+      (!SDL_MUSTLOCK(screen) || SDL_LockSurface(screen) == 0)) {
+    CopyRows(copy, screen, at, clip);
     if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
     return;
   }

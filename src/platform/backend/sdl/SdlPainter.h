@@ -159,6 +159,8 @@ class SdlPainter {
   // the opaque runs copied, the clear ones skipped, the rest blended.
   static void BlitRuns(const SDL_Surface* copy, const AlphaRuns& runs, SDL_Surface* screen, SDL_Rect at,
                        SDL_Rect clip);
+  // SDL_BlitSurface's copy of a surface in the screen's own format, unblended.
+  static void CopyRows(const SDL_Surface* copy, SDL_Surface* screen, SDL_Rect at, SDL_Rect clip);
   // SDL's blend of n ARGB pixels over 32-bit ones.
   static void BlendRow(const uint8_t* src, uint8_t* dst, int n);
 
