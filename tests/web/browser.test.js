@@ -5,7 +5,9 @@
 // history's one keeper, the page's words when the game cannot start, and the game
 // loaded again with the server gone. First, a first visit on a slow mobile link
 // (DevTools' throttling): every byte fetched once, the loading screen at once, the
-// menu soon, and a reload and an offline start fast.
+// menu soon, and a reload and an offline start fast; then every card played to its
+// reward scene by keys alone, by one switch and by taps alone (the desktop's robot in
+// the page).
 //
 // usage: node browser.test.js SITE_DIR   (NODE_PATH holds playwright-core)
 'use strict';
@@ -214,6 +216,65 @@ async function firstVisit(browser, server) {
   await context.close();
 }
 
+// Every card played by the desktop's robot inside the page (the test site's hook), one
+// page for each way a child may play: keys alone, one switch scanning, taps alone. Its
+// keys and touches are dispatched as the page's own events, so they reach the game
+// through the same handlers a keyboard or a finger does; its game runs on the headless
+// clock, several frames to each of the page's, and the reward scene of each card's set
+// is seen through the probe.
+const ROBOT_SPEED = 60;  // at most, engine frames of 1/60 s to each of the page's (those that fit in 12 ms)
+async function robotRounds(browser, server) {
+  const play = async (input) => {
+    const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, deviceScaleFactor: 1, hasTouch: true });
+    const page = await context.newPage();
+    const errors = [];
+    page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+    page.on('pageerror', (e) => errors.push(String(e)));
+    // Read through DevTools, which is no gesture: the sound stays locked, and its clips
+    // run on the game's clock, as the desktop's headless ones do.
+    const cdp = await context.newCDPSession(page);
+    const js = (expression) => cdp.send('Runtime.evaluate', { expression, returnByValue: true, userGesture: false })
+      .then((v) => v.result.value, () => null);
+    const probe = async () => JSON.parse(await js("typeof Module !== 'undefined' && Module.calledRun && Module.ccall ? " +
+      "Module.ccall('tt_test_probe', 'string', [], []) : '{}'") || '{}');
+    const t0 = Date.now();
+    await page.goto(server.url);
+    let p = {};
+    for (const stop = Date.now() + 30000; Date.now() < stop && !(p.scene === 'menu' && p.time > 2); ) {
+      await new Promise((r) => setTimeout(r, 200));
+      p = await probe();
+    }
+    const round = JSON.parse(await js("Module.ccall('tt_test_autoplay', 'string', ['string', 'number', 'number'], ['" +
+      input + "', 7, " + ROBOT_SPEED + '])') || '[]');
+    const end = Date.now() + 300 * 1000;
+    while (Date.now() < end) {
+      await new Promise((r) => setTimeout(r, 500));
+      p = await probe();
+      if (p.robot && !p.robot.running) break;
+    }
+    const r = p.robot || {};
+    const cards = new Set(round.map((t) => t.card));
+    const missed = round.filter((t) => t.sets && !(r.sets || {})[t.scene]).map((t) => t.card + ' (' + t.scene + ')');
+    console.log('     ' + input + ' in the page: ' + ((Date.now() - t0) / 1000).toFixed(1) + ' s, ' + (p.time || 0).toFixed(0) +
+      ' s of game time; ' + (r.summary || JSON.stringify(r).slice(0, 300)));
+    await context.close();
+    return { input, round, cards, missed, r, errors };
+  };
+  const runs = await Promise.all(['keys', 'switch', 'taps'].map(play));
+  for (const { input, round, cards, missed, r, errors } of runs) {
+    const scenes = round.filter((t) => t.sets).length;
+    check(cards.size === 7 && scenes === 10, input + ': the robot\'s round goes to every card of the menu at both ranges (' +
+      cards.size + ' cards, ' + scenes + ' scenes with sets)');
+    check(r.failure === '' && !r.running && missed.length === 0, input + ': a set of every card reaches the reward scene' +
+      (r.failure ? ': ' + r.failure : '') + (missed.length ? ' (none in ' + missed.join(', ') + ')' : ''));
+    const line = r.summary || '';
+    check(/, 0 speech overlaps/.test(line) && /, 0 wrong answers unheard/.test(line), input + ': one voice at a time, and every wrong answer heard');
+    if (input === 'taps') check(/, 0 presses slid past a tap/.test(line), 'taps: no press ever slid into a drag');
+    else check(/ 0 drags by the pointer, 0 taps by the pointer/.test(line), input + ': every touch made by the highlight');
+    check(errors.length === 0, input + ': no console errors' + (errors.length ? ': ' + errors.slice(0, 5).join(' | ') : ''));
+  }
+}
+
 async function main() {
   const server = await serve(site);
   const browser = await chromium.launch({
@@ -224,6 +285,7 @@ async function main() {
   const started = Date.now();
   try {
     await firstVisit(browser, server);
+    await robotRounds(browser, server);
     const { context, page, errors, cdp } = await tabletPage(browser);
     const js = async (expression) => {
       const r = await cdp.send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true, userGesture: false });
