@@ -5,8 +5,11 @@
 #include <emscripten/html5.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -27,6 +30,11 @@
 #include "platform/backend/web/WebAudio.h"
 #include "platform/backend/web/WebBackend.h"
 #include "platform/backend/web/WebPainter.h"
+#ifdef TT_WEB_TEST_HOOKS
+#include "app/robot/Autoplay.h"
+#include "app/robot/Navigator.h"
+#include "core/Activity.h"
+#endif
 
 extern "C" {
 // library_tallytots.js
@@ -40,6 +48,10 @@ void tt_back_stays(int stays);
 void tt_leave();
 int tt_has_touch();
 void tt_first_frame();
+#ifdef TT_WEB_TEST_HOOKS
+void tt_test_key(const char* name, int shift);
+void tt_test_pointer(int kind, int touch, float x, float y, int finger);
+#endif
 }
 
 namespace {
@@ -63,6 +75,11 @@ struct WebGame {
 #ifdef TT_WEB_TEST_HOOKS
   std::vector<float> frameWork;  // ms of each frame's own work, for the benchmark
   std::string probe;
+  // The desktop's robot, playing in the page: what it did, once it is done.
+  std::unique_ptr<tt::Autoplay> robot;
+  std::string robotInput, robotFailure, robotSummary;
+  std::map<std::string, int> robotSets;
+  int robotSpeed = 1;  // at most, engine frames of 1/60 s to each animation frame
 #endif
 };
 WebGame* game = nullptr;
@@ -120,13 +137,74 @@ nlohmann::json PrefsNow() {
 }
 #endif
 
+#ifdef TT_WEB_TEST_HOOKS
+// The robot's round: every card's trip at both ranges, as {"card", "scene", "sets"}
+// (the scene plays sets to the reward scene).
+nlohmann::json Round() {
+  nlohmann::json round = nlohmann::json::array();
+  for (const tt::robot::Trip& t : tt::robot::Trips(true)) {
+    std::string card = t.route.empty() ? "" : t.route.front().substr(t.route.front().find('/') + 1);
+    const tt::ActivityScene* a = tt::ActivitySceneNamed(t.scene);
+    round.push_back(
+        {{"card", card.substr(0, card.find('/'))}, {"scene", t.scene}, {"sets", a && a->setLength > 0}});
+  }
+  return round;
+}
+
+// The robot's touches and keys as the page's own events, to the handlers a child's reach.
+void InjectAsPage(const tt::PointerEvent& ev) {
+  using T = tt::PointerEvent::Type;
+  if (ev.type == T::KeyDown) {
+    static constexpr const char* kNames[] = {"",    "ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight",
+                                             "Tab", "Tab",     "Enter",     " "};
+    tt_test_key(kNames[static_cast<int>(ev.key)], ev.key == tt::Key::BackTab);
+    return;
+  }
+  const bool touch = ev.type == T::TouchDown || ev.type == T::TouchMove || ev.type == T::TouchUp;
+  const int kind = ev.type == T::TouchDown || ev.type == T::MouseDown ? 0
+                   : ev.type == T::TouchUp || ev.type == T::MouseUp   ? 2
+                                                                      : 1;
+  tt_test_pointer(kind, touch, ev.position.x, ev.position.y, ev.finger);
+}
+
+// The robot is done, or has failed: what it says is kept for the probe.
+void EndRobot() {
+  WebGame& g = *game;
+  g.robot->Ending();
+  g.robotFailure = g.robot->failure();
+  g.robotSummary = g.robot->Summary();
+  g.robotSets = g.robot->setsPerScene();
+  std::printf("%s\n", g.robotSummary.c_str());
+  if (!g.robotFailure.empty()) std::fprintf(stderr, "%s\n", g.robotFailure.c_str());
+  g.robot.reset();
+}
+#endif
+
 EM_BOOL Frame(double now, void*) {
   WebGame& g = *game;
   tt::Engine& e = tt::Engine::Get();
   double t0 = emscripten_get_now();
   g.backend.UpdateSize();
+#ifdef TT_WEB_TEST_HOOKS
+  if (g.robot) {
+    // The robot's game runs on the headless clock, as many frames to each of the
+    // page's as fit in most of its time; only the last is drawn.
+    for (int i = 0; i < g.robotSpeed && g.robot; ++i) {
+      const bool last = i + 1 == g.robotSpeed || emscripten_get_now() - t0 > 12;
+      g.backend.SkipPresents(!last);
+      g.robot->Tick();
+      e.Frame(tt::FramePolicy::kStep);
+      if (!g.robot->failure().empty() || g.robot->finished()) EndRobot();
+      if (last) break;
+    }
+    g.backend.SkipPresents(false);
+  } else {
+    e.Frame(g.policy.Step(now / 1000.0));
+  }
+#else
   // A hidden tab stops the loop: its first frame back is a frame, not a leap.
   e.Frame(g.policy.Step(now / 1000.0));
+#endif
   OpenAskedUrls();
   HandOverDownloads();
   tt::History::WriteIfDirty();  // what was played, at the end of the frame
@@ -156,6 +234,9 @@ EMSCRIPTEN_KEEPALIVE void tt_web_start() {
   tt::SetErrorHook([](std::string_view line) {
     std::string one(line);
     EM_ASM({ console.error(UTF8ToString($0)); }, one.c_str());
+#ifdef TT_WEB_TEST_HOOKS
+    if (game && game->robot) game->robot->NoteErrorLine(line);
+#endif
   });
   auto launched = tt::FramePolicy::Clock::now();
   // The page has drawn the start-up screen since its two pictures came.
@@ -286,6 +367,12 @@ EMSCRIPTEN_KEEPALIVE const char* tt_test_probe() {
                       {"decoded", game->audio.decodedClips()},
                       {"touch", tt::Application::isMobilePlatform()},
                       {"prefs", PrefsNow()},
+                      {"robot",
+                       {{"input", game->robotInput},
+                        {"running", game->robot != nullptr},
+                        {"failure", game->robotFailure},
+                        {"summary", game->robotSummary},
+                        {"sets", game->robot ? game->robot->setsPerScene() : game->robotSets}}},
                       {"texts", texts}};
   game->probe = j.dump();
   return game->probe.c_str();
@@ -303,6 +390,31 @@ EMSCRIPTEN_KEEPALIVE const char* tt_test_frame_work() {
 EMSCRIPTEN_KEEPALIVE void tt_test_set_pref(const char* key, int value) {
   tt::Preferences::SetInt(key, value);
   tt::Preferences::Save();
+}
+
+// The desktop's --autoplay in the page: input as --input names it, one round of every
+// card at both ranges (each set played once, then home), up to speed engine frames to
+// each of the page's. Its touches and keys go out as the page's own events. The round
+// as Round gives it; an empty array when one is playing already or the input has no
+// such name.
+EMSCRIPTEN_KEEPALIVE const char* tt_test_autoplay(const char* input, int seed, int speed) {
+  tt::RobotInput how;
+  if (!game || game->robot || !tt::ParseRobotInput(input, how)) return "[]";
+  nlohmann::json round = Round();
+  tt::AutoplayOptions o;
+  o.input = how;
+  for (const auto& t : round) o.sets += t["sets"].get<bool>() ? 1 : 0;
+  o.seed = static_cast<uint64_t>(seed);
+  o.touch = tt::Application::isMobilePlatform();
+  o.playAgain = false;
+  game->robotInput = input;
+  game->robotFailure.clear();
+  game->robotSummary.clear();
+  game->robotSets.clear();
+  game->robotSpeed = std::max(1, speed);
+  game->robot = std::make_unique<tt::Autoplay>(o, InjectAsPage);
+  game->probe = round.dump();
+  return game->probe.c_str();
 }
 
 // Opens a scene as the menu would (the benchmark's busiest scene).

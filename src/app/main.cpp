@@ -43,7 +43,7 @@ constexpr const char* kUsage =
     "[--headless]\n"
     "                 [--seconds N] [--screenshot PATH] [--screenshot-every S] [--trace] [--bench-frames N]\n"
     "                 [--autoplay [--autoplay-wrong P] [--sets N] [--census]] [--monkey N]\n"
-    "                 [--input pointer|keys|switch|taps]\n"
+    "                 [--input pointer|keys|switch|switch2|taps]\n"
     "                 [--export-history FILE] [--version] [--help]\n";
 
 constexpr const char* kHelp =
@@ -71,9 +71,10 @@ constexpr const char* kHelp =
     "                     after 10 sets and at the end\n"
     "  --input HOW        how --autoplay touches: pointer (the default), taps (never a drag:\n"
     "                     a tap on the piece, then on its place; a press that slides exits\n"
-    "                     with 3), keys (arrows to the thing, then Enter) or switch (one\n"
-    "                     switch: Space when the scan reaches it; scanning is on for the run\n"
-    "                     only); keys and switch place pieces by taps too. Without --autoplay,\n"
+    "                     with 3), keys (arrows to the thing, then Enter), switch (one\n"
+    "                     switch: Space when the scan reaches it) or switch2 (two switches:\n"
+    "                     Space steps to the thing, Enter chooses it); scanning is on for the\n"
+    "                     run only; keys and switches place pieces by taps too. Without --autoplay,\n"
     "                     keys shows the highlight half a second before --seconds ends\n"
     "  --monkey N         N random taps, presses and drags over every scene (--seed); an error\n"
     "                     line, a stall or a pass through the grown-ups' gate exits with 3\n"
@@ -184,19 +185,10 @@ std::string Parse(int argc, char** argv, Options& o) {
     } else if (a == "--sets") {
       if (!value(v) || !ParseInt(v, o.sets) || o.sets <= 0) return "--sets needs a count above 0";
     } else if (a == "--input") {
-      if (!value(v)) return "--input needs pointer, keys, switch or taps";
+      if (!value(v)) return "--input needs pointer, keys, switch, switch2 or taps";
       o.inputGiven = true;
-      if (v == "pointer") {
-        o.input = tt::RobotInput::Pointer;
-      } else if (v == "keys") {
-        o.input = tt::RobotInput::Keys;
-      } else if (v == "switch") {
-        o.input = tt::RobotInput::Switch;
-      } else if (v == "taps") {
-        o.input = tt::RobotInput::Taps;
-      } else {
-        return "--input needs pointer, keys, switch or taps, not '" + v + "'";
-      }
+      if (!tt::ParseRobotInput(v, o.input))
+        return "--input needs pointer, keys, switch, switch2 or taps, not '" + v + "'";
     } else if (a == "--monkey") {
       if (!value(v) || !ParseInt(v, o.monkey) || o.monkey <= 0)
         return "--monkey needs a count of touches above 0";

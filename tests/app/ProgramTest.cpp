@@ -191,14 +191,15 @@ TEST(Program, TheCensusEndsEveryRunWithItsLine) {
   }
 }
 
-// Keys alone, and one switch: from the privacy notice of a first launch, through the
-// menu, to sets finished, every touch but the drags by the highlight.
-TEST(Program, AutoplayPlaysByKeysAndByOneSwitch) {
+// Keys alone, one switch and two: from the privacy notice of a first launch, through
+// the menu, to sets finished, every touch but the drags by the highlight.
+TEST(Program, AutoplayPlaysByKeysAndBySwitches) {
   // The dragging activities too: their pieces are chosen, then their places, by keys.
   for (const char* run : {"--input keys --sets 3", "--input keys --scene sorting_scene --sets 1",
                           "--input keys --scene multiplication_quiz_scene --sets 1",
                           "--input keys --scene compare_scene --sets 1", "--input switch --sets 1",
-                          "--input switch --scene sorting_scene --sets 1"}) {
+                          "--input switch --scene sorting_scene --sets 1", "--input switch2 --sets 1",
+                          "--input switch2 --scene sorting_scene --sets 1"}) {
     Outcome r = Program(std::string("--headless --autoplay --seed 7 ") + run);
     EXPECT_EQ(r.status, 0) << run << "\n"
                            << r.output.substr(r.output.size() > 4000 ? r.output.size() - 4000 : 0);
@@ -208,8 +209,10 @@ TEST(Program, AutoplayPlaysByKeysAndByOneSwitch) {
     EXPECT_NE(line.find(" 0 drags by the pointer, 0 taps by the pointer"), std::string::npos)
         << run << ": " << line;
     long keys = 0;
-    const size_t at =
-        line.find(std::string(run).find("switch") != std::string::npos ? "one switch: " : "keys: ");
+    const std::string how = std::string(run).find("switch2") != std::string::npos  ? "two switches: "
+                            : std::string(run).find("switch") != std::string::npos ? "one switch: "
+                                                                                   : "keys: ";
+    const size_t at = line.find(how);
     ASSERT_NE(at, std::string::npos) << line;
     EXPECT_EQ(std::sscanf(line.c_str() + line.find(": ", at) + 2, "%ld keys", &keys), 1) << line;
     EXPECT_GT(keys, 0) << line;
@@ -220,7 +223,7 @@ TEST(Program, RobotOptionsAreCheckedLikeAnyOther) {
   for (const char* bad :
        {"--autoplay --monkey 5", "--sets 3", "--autoplay --autoplay-wrong 1.5", "--autoplay-wrong 0.5",
         "--monkey 0", "--census", "--screenshot-every 30", "--input taps", "--autoplay --input",
-        "--autoplay --input wiggles", "--input switch", "--monkey 5 --input keys"}) {
+        "--autoplay --input wiggles", "--input switch", "--input switch2", "--monkey 5 --input keys"}) {
     EXPECT_EQ(Program(std::string("--headless ") + bad).status, 2) << bad;
   }
 }

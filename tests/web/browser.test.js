@@ -5,7 +5,9 @@
 // history's one keeper, the page's words when the game cannot start, and the game
 // loaded again with the server gone. First, a first visit on a slow mobile link
 // (DevTools' throttling): every byte fetched once, the loading screen at once, the
-// menu soon, and a reload and an offline start fast.
+// menu soon, and a reload and an offline start fast; then every card played to its
+// reward scene by keys alone, by one switch and by taps alone (the desktop's robot in
+// the page), and a game controller through the Gamepad API.
 //
 // usage: node browser.test.js SITE_DIR   (NODE_PATH holds playwright-core)
 'use strict';
@@ -214,6 +216,162 @@ async function firstVisit(browser, server) {
   await context.close();
 }
 
+// Every card played by the desktop's robot inside the page (the test site's hook), one
+// page for each way a child may play: keys alone, one switch scanning, taps alone. Its
+// keys and touches are dispatched as the page's own events, so they reach the game
+// through the same handlers a keyboard or a finger does; its game runs on the headless
+// clock, several frames to each of the page's, and the reward scene of each card's set
+// is seen through the probe.
+const ROBOT_SPEED = 60;  // at most, engine frames of 1/60 s to each of the page's (those that fit in 12 ms)
+async function robotRounds(browser, server) {
+  const play = async (input) => {
+    const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, deviceScaleFactor: 1, hasTouch: true });
+    const page = await context.newPage();
+    const errors = [];
+    page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+    page.on('pageerror', (e) => errors.push(String(e)));
+    // Read through DevTools, which is no gesture: the sound stays locked, and its clips
+    // run on the game's clock, as the desktop's headless ones do.
+    const cdp = await context.newCDPSession(page);
+    const js = (expression) => cdp.send('Runtime.evaluate', { expression, returnByValue: true, userGesture: false })
+      .then((v) => v.result.value, () => null);
+    const probe = async () => JSON.parse(await js("typeof Module !== 'undefined' && Module.calledRun && Module.ccall ? " +
+      "Module.ccall('tt_test_probe', 'string', [], []) : '{}'") || '{}');
+    const t0 = Date.now();
+    await page.goto(server.url);
+    let p = {};
+    for (const stop = Date.now() + 30000; Date.now() < stop && !(p.scene === 'menu' && p.time > 2); ) {
+      await new Promise((r) => setTimeout(r, 200));
+      p = await probe();
+    }
+    const round = JSON.parse(await js("Module.ccall('tt_test_autoplay', 'string', ['string', 'number', 'number'], ['" +
+      input + "', 7, " + ROBOT_SPEED + '])') || '[]');
+    const end = Date.now() + 300 * 1000;
+    while (Date.now() < end) {
+      await new Promise((r) => setTimeout(r, 500));
+      p = await probe();
+      if (p.robot && !p.robot.running) break;
+    }
+    const r = p.robot || {};
+    const cards = new Set(round.map((t) => t.card));
+    const missed = round.filter((t) => t.sets && !(r.sets || {})[t.scene]).map((t) => t.card + ' (' + t.scene + ')');
+    console.log('     ' + input + ' in the page: ' + ((Date.now() - t0) / 1000).toFixed(1) + ' s, ' + (p.time || 0).toFixed(0) +
+      ' s of game time; ' + (r.summary || JSON.stringify(r).slice(0, 300)));
+    await context.close();
+    return { input, round, cards, missed, r, errors };
+  };
+  const runs = await Promise.all(['keys', 'switch', 'taps'].map(play));
+  for (const { input, round, cards, missed, r, errors } of runs) {
+    const scenes = round.filter((t) => t.sets).length;
+    check(cards.size === 7 && scenes === 10, input + ': the robot\'s round goes to every card of the menu at both ranges (' +
+      cards.size + ' cards, ' + scenes + ' scenes with sets)');
+    check(r.failure === '' && !r.running && missed.length === 0, input + ': a set of every card reaches the reward scene' +
+      (r.failure ? ': ' + r.failure : '') + (missed.length ? ' (none in ' + missed.join(', ') + ')' : ''));
+    const line = r.summary || '';
+    check(/, 0 speech overlaps/.test(line) && /, 0 wrong answers unheard/.test(line), input + ': one voice at a time, and every wrong answer heard');
+    if (input === 'taps') check(/, 0 presses slid past a tap/.test(line), 'taps: no press ever slid into a drag');
+    else check(/ 0 drags by the pointer, 0 taps by the pointer/.test(line), input + ': every touch made by the highlight');
+    check(errors.length === 0, input + ': no console errors' + (errors.length ? ': ' + errors.slice(0, 5).join(' | ') : ''));
+  }
+}
+
+// A game controller through the browser's Gamepad API, which the game polls each frame:
+// navigator.getGamepads() answers with a standard-mapping pad the test holds, its
+// buttons and stick changed over frames. The d-pad and the stick move the highlight
+// (the stick only past its dead zone), A opens a card and B goes back home.
+async function gamepad(browser, server) {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, hasTouch: true });
+  await context.addInitScript(() => {
+    const pad = { buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })), axes: [0, 0, 0, 0] };
+    window.ttPad = pad;
+    Object.defineProperty(Navigator.prototype, 'getGamepads', { configurable: true, value: () => [{
+      id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard', timestamp: performance.now(),
+      axes: pad.axes.slice(), buttons: pad.buttons.map((b) => ({ ...b })) }] });
+  });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  page.on('pageerror', (e) => errors.push(String(e)));
+  const probe = () => page.evaluate(() => JSON.parse(Module.ccall('tt_test_probe', 'string', [], []))).catch(() => ({}));
+  const until = async (what, test, seconds) => {
+    for (const end = Date.now() + seconds * 1000; ;) {
+      const q = await probe();
+      if (test(q)) return q;
+      if (Date.now() > end) { check(false, what + ' (last: ' + JSON.stringify({ scene: q.scene, focus: q.focus }) + ')'); return null; }
+      await new Promise((r) => setTimeout(r, 50));
+    }
+  };
+  const frames = async (n) => {
+    const q = await probe();
+    await until(n + ' frames drawn', (r) => r.time >= q.time + n / 60, 5);
+  };
+  // A button held for some frames, then let go (the game acts on the press).
+  const press = async (button) => {
+    await page.evaluate((b) => { ttPad.buttons[b].pressed = true; ttPad.buttons[b].value = 1; }, button);
+    await frames(4);
+    await page.evaluate((b) => { ttPad.buttons[b].pressed = false; ttPad.buttons[b].value = 0; }, button);
+    await frames(4);
+  };
+  const stick = async (x, y) => {
+    await page.evaluate(([ax, ay]) => { ttPad.axes[0] = ax; ttPad.axes[1] = ay; }, [x, y]);
+    await frames(4);
+    await page.evaluate(() => { ttPad.axes[0] = 0; ttPad.axes[1] = 0; });
+    await frames(4);
+  };
+  const A = 0, B = 1, UP = 12, DOWN = 13, LEFT = 14, RIGHT = 15;
+  await page.goto(server.url);
+  let p = await until('the menu for the game controller', (q) => q.scene === 'menu' && q.frames > 5 &&
+    (q.texts || []).some((t) => t.t === 'For grown-ups'), 30);
+  // The privacy notice, once grown in, is closed by a tap: the controller plays the menu behind it.
+  p = p && await until('the notice settled', (q) => q.time >= p.time + 2, 30);
+  if (!p) return context.close();
+  const close = p.buttons.find((b) => /Close/.test(b.name));
+  if (!check(!!close, 'the notice has its close button')) return context.close();
+  await page.touchscreen.tap(close.x * 1024 / p.width, close.y * 768 / p.height);
+  p = await until('the notice closed', (q) => !(q.texts || []).some((t) => t.t === 'For grown-ups'), 10);
+  if (!p) return context.close();
+  await press(RIGHT);
+  p = await until('a press of the d-pad shows the highlight', (q) => !!q.focus, 5);
+  if (!p) return context.close();
+  // Each way in turn: each press moves the highlight that way, or it stays at the edge.
+  const moves = [];
+  for (const [name, act, axis, sign] of [['d-pad right', () => press(RIGHT), 'x', 1], ['d-pad down', () => press(DOWN), 'y', 1],
+    ['d-pad left', () => press(LEFT), 'x', -1], ['d-pad up', () => press(UP), 'y', -1],
+    ['stick right', () => stick(0.9, 0), 'x', 1], ['stick left', () => stick(-0.9, 0), 'x', -1]]) {
+    const before = await probe();
+    await act();
+    const after = await probe();
+    const moved = after.focus !== before.focus;
+    const way = (after.focusAt[axis] - before.focusAt[axis]) * sign;
+    moves.push(name + ': ' + before.focus + ' -> ' + after.focus);
+    check(moved && way > 0, name + ' moves the highlight that way (' + before.focus + ' to ' + after.focus + ')');
+  }
+  let before = await probe();
+  await stick(0.3, 0.3);
+  check((await probe()).focus === before.focus, 'the stick inside its dead zone moves nothing (' + before.focus + ')');
+  // To the Add card by the d-pad, then A opens it and B goes home.
+  for (let i = 0; i < 20; i++) {
+    p = await probe();
+    if (p.focus === 'AdditionCard') break;
+    const add = (p.texts || []).find((t) => t.t === 'Add');
+    if (!add) break;
+    const dx = add.x - p.focusAt.x, dy = add.y - p.focusAt.y;
+    await press(Math.abs(dx) > Math.abs(dy) ? (dx > 0 ? RIGHT : LEFT) : (dy > 0 ? DOWN : UP));
+  }
+  if (check(p.focus === 'AdditionCard', 'the d-pad reaches the Add card (' + p.focus + ')')) {
+    await press(A);
+    p = await until('A on the card opens the activity', (q) => /^addition/.test(q.scene || ''), 10);
+    if (p) {
+      check(true, 'A on the Add card opens ' + p.scene);
+      await until('the activity settled', (q) => q.time >= p.time + 1, 10);
+      await press(B);
+      if (await until('B goes back to the menu', (q) => q.scene === 'menu', 10)) check(true, 'B in the activity goes back to the menu');
+    }
+  }
+  check(errors.length === 0, 'no console errors with the game controller' + (errors.length ? ': ' + errors.slice(0, 5).join(' | ') : ''));
+  await context.close();
+}
+
 async function main() {
   const server = await serve(site);
   const browser = await chromium.launch({
@@ -224,6 +382,8 @@ async function main() {
   const started = Date.now();
   try {
     await firstVisit(browser, server);
+    await robotRounds(browser, server);
+    await gamepad(browser, server);
     const { context, page, errors, cdp } = await tabletPage(browser);
     const js = async (expression) => {
       const r = await cdp.send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true, userGesture: false });

@@ -29,8 +29,13 @@ bool Autoplay::HasMove(const std::string& scene) {
 Autoplay::Autoplay(AutoplayOptions options, Inject inject)
     : o_(options), hand_(std::move(inject), options.touch), nav_(hand_, true), rng_(options.seed) {
   hand_.SetInput(o_.input);
-  // One switch for this run only: the player's preferences stay as they are.
+  // Switches for this run only: the player's preferences stay as they are.
   if (o_.input == RobotInput::Switch) Focus::OverrideScanning({1, 1.0f});
+  if (o_.input == RobotInput::Switch2) Focus::OverrideScanning({2, 1.0f});
+}
+
+Autoplay::~Autoplay() {
+  if (o_.input == RobotInput::Switch || o_.input == RobotInput::Switch2) Focus::EndScanOverride();
 }
 
 void Autoplay::ExpectLoad(const std::string& what) {
@@ -165,7 +170,7 @@ void Autoplay::PlayReward() {
   const double now = robot::Now();
   if (!loadAwaited_.empty() || hand_.busy() || now < nextTouch_) return;
   // Play again once, home after that; until their buttons are up, pop what flies by.
-  switch (nav_.Reward(!playedAgain_ && !wantsFinish_)) {
+  switch (nav_.Reward(o_.playAgain && !playedAgain_ && !wantsFinish_)) {
     case robot::Navigator::RewardTap::PlayAgain:
       playedAgain_ = true;
       ExpectLoad("play again");
@@ -327,8 +332,10 @@ std::string Autoplay::Summary() const {
     char k[200];
     std::snprintf(k, sizeof k,
                   "; %s: %ld keys, %ld drags by the pointer, %ld taps by the pointer, %ld dropped",
-                  o_.input == RobotInput::Switch ? "one switch" : "keys", hand_.keysSent(),
-                  hand_.dragsByPointer(), hand_.pointerFallbacks(), hand_.keyTapsDropped());
+                  o_.input == RobotInput::Switch    ? "one switch"
+                  : o_.input == RobotInput::Switch2 ? "two switches"
+                                                    : "keys",
+                  hand_.keysSent(), hand_.dragsByPointer(), hand_.pointerFallbacks(), hand_.keyTapsDropped());
     keys = k;
   }
   return "autoplay: " + std::to_string(setsFinished_) + " sets in " +

@@ -26,6 +26,7 @@ struct AutoplayOptions {
   bool census = false;  // print memory and what is alive after 10 sets and at the end
   // Taps: every piece is tapped, then its place; a press that slides is a finding.
   RobotInput input = RobotInput::Pointer;
+  bool playAgain = true;  // each set played again once before home
 };
 
 class Autoplay : public Robot {
@@ -35,6 +36,9 @@ class Autoplay : public Robot {
   static bool HasMove(const std::string& scene);
 
   Autoplay(AutoplayOptions options, Inject inject);
+  ~Autoplay() override;
+  Autoplay(const Autoplay&) = delete;
+  Autoplay& operator=(const Autoplay&) = delete;
   void Tick() override;
   bool finished() const override { return finished_; }
   // The census's last line when the sets did not end the run.

@@ -82,15 +82,17 @@ void Hand::KeyTick() {
     return;
   }
   SceneObject* target = keyTap_.target.get();
-  // A switch waits for the scan; keys get there in a few seconds at most.
-  const double limit = input_ == RobotInput::Switch ? 45 : 8;
+  // A switch waits for the scan, or steps through everything; keys get there in a few
+  // seconds at most.
+  const double limit = input_ == RobotInput::Switch || input_ == RobotInput::Switch2 ? 45 : 8;
   if (!target || !target->activeInHierarchy() || now - keyTap_.since > limit) {
     keyTap_.active = false;
     ++dropped_;
     return;
   }
   if (now < keyTap_.nextKey) return;
-  keyTap_.nextKey = now + 0.08;  // a quick child's keys, not a machine's
+  // A quick child's keys, not a machine's; a switch is pressed with the whole hand.
+  keyTap_.nextKey = now + (input_ == RobotInput::Switch2 ? 0.25 : 0.08);
   SceneObject* at = Focus::highlighted();
   if (at == target) {
     SendKey(input_ == RobotInput::Switch ? Key::Space : Key::Enter);
@@ -100,6 +102,10 @@ void Hand::KeyTick() {
     return;
   }
   if (input_ == RobotInput::Switch) return;  // the scan steps by itself
+  if (input_ == RobotInput::Switch2) {
+    SendKey(Key::Space);  // the step switch: one thing on, in reading order
+    return;
+  }
   if (!Focus::shown()) {
     SendKey(Key::Tab);  // the first key shows the highlight
     return;

@@ -60,10 +60,13 @@ class Hand {
   long slid() const { return slid_; }
 
   // Taps by keys or a switch: the arrows to the thing, then Enter (or the switch when
-  // the scan is there); a tap asked for while one is on its way waits its turn.
+  // the scan is there; with two, the step switch until it is there, then the choose
+  // switch); a tap asked for while one is on its way waits its turn.
   void SetInput(RobotInput input) { input_ = input; }
   RobotInput input() const { return input_; }
-  bool keyed() const { return input_ == RobotInput::Keys || input_ == RobotInput::Switch; }
+  bool keyed() const {
+    return input_ == RobotInput::Keys || input_ == RobotInput::Switch || input_ == RobotInput::Switch2;
+  }
   long keysSent() const { return keysSent_; }
   double lastChooseAt() const { return chosenAt_; }     // when Enter (or the switch) last touched
   long pointerFallbacks() const { return fallbacks_; }  // taps on no thing the keys reach

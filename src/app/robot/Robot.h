@@ -11,8 +11,11 @@ namespace tt {
 
 // How a robot touches (--input): the pointer as a child's finger drags and taps
 // (Pointer); Taps never drags, every drag done as a tap on the piece and one on its
-// place; Keys and Switch go by the keyboard's highlight.
-enum class RobotInput { Pointer, Keys, Switch, Taps };
+// place; Keys, Switch (one switch, the scan steps) and Switch2 (two switches: one
+// steps, one chooses) go by the keyboard's highlight.
+enum class RobotInput { Pointer, Keys, Switch, Taps, Switch2 };
+// --input's words: pointer, keys, switch, switch2, taps. False for any other.
+bool ParseRobotInput(std::string_view word, RobotInput& input);
 
 class Robot {
  public:

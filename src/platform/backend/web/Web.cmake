@@ -73,6 +73,9 @@ target_link_libraries(tallytots PRIVATE tt_game tt_web tt_stb)
 tt_warnings(tallytots)
 if(TT_WEB_TEST_HOOKS)
   target_compile_definitions(tallytots PRIVATE TT_WEB_TEST_HOOKS)
+  # The desktop's robot, for the browser test to play every activity by each input.
+  file(GLOB TT_WEB_ROBOT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/robot/*.cpp)
+  target_sources(tallytots PRIVATE ${TT_WEB_ROBOT_SOURCES})
 endif()
 target_link_options(tallytots PRIVATE
   -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1

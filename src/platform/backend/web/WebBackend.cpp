@@ -250,7 +250,7 @@ void WebBackend::TakeEvents(std::vector<PointerEvent>& out) {
 }
 
 void WebBackend::Present(const DrawList& list) {
-  if (!context_) return;
+  if (!context_ || skipPresents_) return;
   WebView view = CurrentWebView(w_, h_);
   Camera* cam = Camera::main();
   Color bg = cam ? cam->backgroundColor : Color{0, 0, 0, 1};

@@ -29,6 +29,9 @@ class WebBackend : public Backend {
   void TakeEvents(std::vector<PointerEvent>& out) override;
   bool wantsDrawList() const override { return true; }
   void Present(const DrawList& list) override;
+  // The browser test's robot runs many frames to each of the page's: only the page's
+  // are drawn.
+  void SkipPresents(bool skip) { skipPresents_ = skip; }
 
   int width() const { return w_; }
   int height() const { return h_; }
@@ -53,7 +56,7 @@ class WebBackend : public Backend {
   int w_ = 1, h_ = 1;
   double cssW_ = 1, cssH_ = 1;
   uint64_t lastHash_ = 0, drawn_ = 0;
-  bool dirty_ = true, gesture_ = false;
+  bool dirty_ = true, gesture_ = false, skipPresents_ = false;
 };
 
 }  // namespace tt

@@ -292,6 +292,29 @@ mergeInto(LibraryManager.library, {
     return (navigator.maxTouchPoints || 0) > 0 || ('ontouchstart' in window) ? 1 : 0;
   },
 
+  // The browser test's robot (test builds only link it): a key, or a press, move or
+  // release at canvas pixels from the bottom-left, sent as the page's own event.
+  tt_test_key: function(name, shift) {
+    window.dispatchEvent(new KeyboardEvent('keydown', {key: UTF8ToString(name), shiftKey: !!shift, bubbles: true, cancelable: true}));
+  },
+  tt_test_pointer: function(kind, touch, px, py, finger) {
+    var c = Module['canvas'] || document.getElementById('canvas'), r = c.getBoundingClientRect();
+    var x = r.left + px * r.width / c.width, y = r.top + (c.height - py) * r.height / c.height;
+    if (!touch) {
+      var type = ['mousedown', 'mousemove', 'mouseup'][kind];
+      (kind === 2 ? window : c).dispatchEvent(new MouseEvent(type,
+        {clientX: x, clientY: y, button: 0, buttons: kind === 2 ? 0 : 1, bubbles: true, cancelable: true}));
+      return;
+    }
+    var held = Module['ttTestTouches'] = Module['ttTestTouches'] || {};
+    var t = new Touch({identifier: finger, target: c, clientX: x, clientY: y, pageX: x + scrollX, pageY: y + scrollY,
+      screenX: x, screenY: y});
+    if (kind === 2) delete held[finger]; else held[finger] = t;
+    var down = Object.keys(held).map(function(k) { return held[k]; });
+    c.dispatchEvent(new TouchEvent(['touchstart', 'touchmove', 'touchend'][kind],
+      {touches: down, targetTouches: down, changedTouches: [t], bubbles: true, cancelable: true}));
+  },
+
   tt_first_frame: function() {
     // For the page (the loading picture goes) and for the benchmark.
     Module['ttFirstFrameAt'] = performance.now();
