@@ -23,6 +23,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Pixels that differ between two 32-bit surfaces of one size.
+int DifferingPixels(const SDL_Surface* a, const SDL_Surface* b) {
+  int differ = 0;
+  for (int i = 0; i < a->w * a->h; ++i)
+    differ += static_cast<const Uint32*>(a->pixels)[i] != static_cast<const Uint32*>(b->pixels)[i];
+  return differ;
+}
+
 void SavePicture(const fs::path& file, int w, int h, bool stripes, Uint8 alpha) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
   SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 200, 0, alpha));
@@ -270,10 +278,7 @@ TEST(SdlBlendFill, GivesSdlsOwnPixels) {
       SDL_RenderFlush(r);
       SdlPainter::BlendFillRows(static_cast<uint8_t*>(ours->pixels), ours->pitch, 37, 64, 250, 13, 128, a,
                                 format == SDL_PIXELFORMAT_ARGB8888);
-      int differ = 0;
-      for (int i = 0; i < 37 * 64; ++i)
-        differ += static_cast<Uint32*>(theirs->pixels)[i] != static_cast<Uint32*>(ours->pixels)[i];
-      EXPECT_EQ(differ, 0);
+      EXPECT_EQ(DifferingPixels(theirs, ours), 0);
     }
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(ours);
@@ -326,10 +331,7 @@ TEST(SdlBlendBlit, GivesSdlsOwnPixels) {
       d = at;
       SDL_BlitSurface(opaque, nullptr, theirs, &d);
       SdlPainter::CopyRows(opaque, ours, at, clip);
-      int differ = 0;
-      for (int i = 0; i < 64 * 48; ++i)
-        differ += static_cast<Uint32*>(theirs->pixels)[i] != static_cast<Uint32*>(ours->pixels)[i];
-      EXPECT_EQ(differ, 0);
+      EXPECT_EQ(DifferingPixels(theirs, ours), 0);
     }
     SDL_FreeSurface(opaque);
     SDL_FreeSurface(ours);
@@ -359,10 +361,7 @@ TEST(SdlBlendBlit, BlendsEveryAlphaAsSdl) {
     SdlPainter::BlendRow(static_cast<const Uint8*>(copy->pixels) + y * copy->pitch,
                          static_cast<Uint8*>(ours->pixels) + y * ours->pitch, 256);
   }
-  int differ = 0;
-  for (int i = 0; i < 256 * 256; ++i)
-    differ += static_cast<Uint32*>(theirs->pixels)[i] != static_cast<Uint32*>(ours->pixels)[i];
-  EXPECT_EQ(differ, 0);
+  EXPECT_EQ(DifferingPixels(theirs, ours), 0);
   SDL_FreeSurface(ours);
   SDL_FreeSurface(theirs);
   SDL_FreeSurface(copy);

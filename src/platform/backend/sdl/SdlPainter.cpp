@@ -514,14 +514,11 @@ std::vector<std::unique_ptr<SdlPainter::WarmJob>> SdlPainter::Plan(const DrawLis
   const uint64_t next = frame_ + 1;  // the frame that will draw the list
   // What is under a background already read is not drawn; one not read yet is read.
   const int first = CoveringItem(list, v);
-  std::vector<const DrawItem*> items;
-  for (size_t i = static_cast<size_t>(std::max(0, first)); i < list.items.size(); ++i)
-    items.push_back(&list.items[i]);
-  if (waitingToo) {
-    for (const DrawItem& it : list.waiting) items.push_back(&it);
-  }
-  for (const DrawItem* item : items) {
-    const DrawItem& it = *item;
+  // The list's items from the first drawn, then (waitingToo) those at no alpha.
+  const size_t from = static_cast<size_t>(std::max(0, first)), drawn = list.items.size() - from;
+  const size_t count = drawn + (waitingToo ? list.waiting.size() : 0);
+  for (size_t k = 0; k < count; ++k) {
+    const DrawItem& it = k < drawn ? list.items[from + k] : list.waiting[k - drawn];
     if (it.kind == DrawItem::Kind::Text || (!waitingToo && Invisible(it)) || !it.sprite ||
         it.sprite->file.empty())
       continue;
@@ -1372,16 +1369,25 @@ void SdlPainter::BlendRow(const uint8_t* src, uint8_t* dst, int n) {
   }
 }
 
+namespace {
+// The screen's part a blit of the whole copy with its corner at `at` reaches,
+// inside clip and the screen; at takes the copy's size. False: none.
+bool BlitArea(const SDL_Surface* copy, const SDL_Surface* screen, SDL_Rect& at, SDL_Rect clip,
+              SDL_Rect* area) {
+  at.w = copy->w;
+  at.h = copy->h;
+  const SDL_Rect bounds{0, 0, screen->w, screen->h};
+  return SDL_IntersectRect(&clip, &bounds, &clip) && SDL_IntersectRect(&at, &clip, area);
+}
+}  // namespace
+
 // As SDL_BlitSurface blits the whole copy with its corner at at, inside clip and
 // the screen.
 void SdlPainter::BlitRuns(const SDL_Surface* copy, const AlphaRuns& runs, SDL_Surface* screen, SDL_Rect at,
                           SDL_Rect clip) {
   if (runs.size() < static_cast<size_t>(copy->h) + 1) return;
-  at.w = copy->w;
-  at.h = copy->h;
-  const SDL_Rect bounds{0, 0, screen->w, screen->h};
   SDL_Rect area{};
-  if (!SDL_IntersectRect(&clip, &bounds, &clip) || !SDL_IntersectRect(&at, &clip, &area)) return;
+  if (!BlitArea(copy, screen, at, clip, &area)) return;
   const int sx0 = area.x - at.x, sx1 = sx0 + area.w, sy0 = area.y - at.y;
   for (int y = 0; y < area.h; ++y) {
     const int row = sy0 + y;
@@ -1413,11 +1419,8 @@ void SdlPainter::BlitRuns(const SDL_Surface* copy, const AlphaRuns& runs, SDL_Su
 // As SDL_BlitSurface copies a surface of the screen's format with its corner at
 // at, inside clip and the screen.
 void SdlPainter::CopyRows(const SDL_Surface* copy, SDL_Surface* screen, SDL_Rect at, SDL_Rect clip) {
-  at.w = copy->w;
-  at.h = copy->h;
-  const SDL_Rect bounds{0, 0, screen->w, screen->h};
   SDL_Rect area{};
-  if (!SDL_IntersectRect(&clip, &bounds, &clip) || !SDL_IntersectRect(&at, &clip, &area)) return;
+  if (!BlitArea(copy, screen, at, clip, &area)) return;
   const int bpp = copy->format->BytesPerPixel;
   for (int y = 0; y < area.h; ++y) {
     const uint8_t* from = static_cast<const uint8_t*>(copy->pixels) +
